@@ -1,0 +1,60 @@
+#include <cstdio>
+#include <string>
+
+#include "door/start.h"
+#include "dropfiles/door_state.h"
+#include "dropfiles/kit_error.h"
+#include "game/game_file_error.h"
+#include "game/visit.h"
+#include "output/error_report.h"
+#include "output/kit.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/poll_waiter.h"
+#include "platform/serial_line.h"
+#include "platform/signals.h"
+#include "platform/system.h"
+#include "platform/terminal.h"
+#include "platform/terminal_console.h"
+
+namespace {
+
+int run(int argc, char** argv) {
+  platform::installSignalHandlers();
+  platform::Terminal terminal;
+  platform::SystemClock clock;
+  platform::SystemEnvironment environment;
+  platform::SerialLine line(environment, terminal);
+  platform::TerminalConsole console(terminal, clock);
+  platform::PollWaiter waiter(line, console);
+  platform::SystemShell shell(console);
+  platform::Platform sys{clock, line, console, waiter, environment, shell};
+
+  dropfiles::DoorState ds;
+  ds.commandTail = door::commandTailFrom(argc, argv);
+  output::Kit kit{ds, sys};
+  try {
+    try {
+      game::runVisit(kit);
+    } catch (const dropfiles::KitError& e) {
+      output::reportError(kit, e);
+    } catch (const platform::IoError& e) {
+      output::reportError(kit, dropfiles::kitErrorFrom(e, 0));
+    }
+  } catch (const game::GameFileError& e) {
+    terminal.restore();
+    std::fprintf(stderr, "sprizzle: %s\n", e.what());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const platform::ProgramEnd& end) {
+    return end.status;
+  }
+}

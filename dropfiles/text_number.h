@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dropfiles {
+
+// The kit's text-to-number rule: leading blanks skipped, then the decimal number at the
+// start (sign, digits, point, fraction, exponent) as far as it goes; 0 when there is none.
+long double textToNumber(std::string_view text);
+
+// Nearest whole number, halves to the even neighbour, kept inside the field's width.
+int16_t toInt16(long double value);
+int32_t toInt32(long double value);
+inline int16_t textToInt16(std::string_view text) { return toInt16(textToNumber(text)); }
+inline int32_t textToInt32(std::string_view text) { return toInt32(textToNumber(text)); }
+
+// "110", "-5"
+std::string plainNumber(long long value);
+// " 110", "-5": a blank stands where a minus sign would.
+std::string leadingBlankNumber(long long value);
+// " 110 ", "-5 ": the number item of the PC BASIC PRINT statement.
+std::string numberItem(long long value);
+
+// Blanks (character 32 only) removed from both ends.
+std::string trimBlanks(std::string_view text);
+std::string upperCase(std::string_view text);
+
+}  // namespace dropfiles

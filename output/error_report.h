@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "dropfiles/kit_error.h"
+#include "output/kit.h"
+
+namespace output {
+
+// "File not found", "Undefined error" ...
+std::string errorText(int errorNumber);
+// The GTWICK.ERR line without its line end.
+std::string errorLogLine(int errorNumber, int errorLine, const std::string& date,
+                         const std::string& time);
+
+// Shows the failure on the local screen (never to the caller), appends it to GTWICK.ERR and
+// ends the program with a non-zero status (throws platform::ProgramEnd).
+[[noreturn]] void reportError(Kit& kit, int errorNumber, int errorLine,
+                              const std::string& path = {});
+[[noreturn]] void reportError(Kit& kit, const dropfiles::KitError& error);
+
+}  // namespace output

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+#include "dropfiles/door_state.h"
+#include "platform/platform.h"
+
+namespace output {
+
+// What every door-kit routine works on: the shared record and the machine under it, plus the
+// carrier event's handler, installed by the start-up once the port is open.
+struct Kit {
+  Kit(dropfiles::DoorState& state, platform::Platform& platform) : ds(state), sys(platform) {}
+  dropfiles::DoorState& ds;
+  platform::Platform& sys;
+  bool carrierEventEnabled = false;
+  std::function<void()> carrierHandler;
+};
+
+// A polling point: runs the carrier handler when the line raised the event and it is enabled.
+void pollCarrierEvent(Kit& kit);
+
+}  // namespace output

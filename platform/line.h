@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// The caller's line, as the door's serial driver offers it: a port opened by number, bytes
+// in through a 2048-byte receive buffer, bytes out, and carrier watch. On this platform port
+// n is whatever the environment variable COMn names: "stdio" (the default), a device path,
+// or "fd:N" for an inherited, connected descriptor.
+class Line {
+ public:
+  virtual ~Line() = default;
+
+  // Port 0 is no port: nothing is sent and the carrier never counts as lost. Throws IoError
+  // when the line cannot be opened.
+  virtual void open(int port, int irq, int dataBits, int parity, long rate, int flowControl) = 0;
+  // Never drops DTR: the caller stays connected for the BBS.
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+  // True when the line is the door's own standard input and output.
+  virtual bool usesStandardIo() const = 0;
+
+  virtual void flushInput() = 0;
+  // True when a byte waits; with the carrier gone it raises the carrier event and says false.
+  virtual bool dataWaiting() = 0;
+  // The next byte 0..255 without waiting; 0 when none.
+  virtual int readChar() = 0;
+  // True when the port is open and the carrier is gone (hang-up, end of file, read error,
+  // or a hang-up or termination signal to the door).
+  virtual bool carrierLost() = 0;
+  // Sends every byte; stops at a carrier loss and raises the carrier event.
+  virtual void sendString(std::string_view bytes) = 0;
+
+  // The carrier event: raised by the driver, acted on by the door at its polling points.
+  virtual bool carrierEventRaised() const = 0;
+
+  // Descriptor to sleep on for incoming bytes; -1 when there is none.
+  virtual int pollFd() const = 0;
+};
+
+}  // namespace platform

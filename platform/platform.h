@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/line.h"
+
+namespace platform {
+
+// The one place the door sleeps: until a byte on the line, a key, a signal or the timeout.
+class Waiter {
+ public:
+  virtual ~Waiter() = default;
+  virtual void waitForInput(int timeoutMs) = 0;
+  // A plain pause that only a hang-up or termination signal cuts short.
+  virtual void pause(int ms) = 0;
+};
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  virtual std::optional<std::string> get(const std::string& name) const = 0;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Runs the sysop's interactive shell on the console and waits until it ends.
+  virtual void runInteractive() = 0;
+};
+
+// The machine under the door kit and the game, passed in wherever it is needed.
+struct Platform {
+  Clock& clock;
+  Line& line;
+  Console& console;
+  Waiter& waiter;
+  Environment& environment;
+  Shell& shell;
+};
+
+// Thrown to end the program with an exit status, so that every destructor (the terminal's
+// restore first of all) runs on the way out.
+struct ProgramEnd {
+  int status;
+};
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/console.h"
+#include "platform/line.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+// Sleeps in poll(2) on the caller's line, the keyboard and the signal pipe.
+class PollWaiter : public Waiter {
+ public:
+  PollWaiter(Line& line, Console& console);
+  void waitForInput(int timeoutMs) override;
+  void pause(int ms) override;
+
+ private:
+  Line& line_;
+  Console& console_;
+};
+
+}  // namespace platform

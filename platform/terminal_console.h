@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/terminal.h"
+
+namespace platform {
+
+// The sysop's console: the door's standard output as an ANSI terminal (PC characters turned
+// into UTF-8 where the locale wants it) and its standard input as the keyboard, with cursor,
+// Home, F1-F10, Alt-letter and Esc sequences turned into PC key codes.
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(Terminal& terminal, Clock& clock);
+
+  bool present() const override;
+  void write(std::string_view pcBytes) override;
+  void writeGlyphs(std::string_view pcBytes) override;
+  void bell() override;
+  void setWindow(int topRow, int bottomRow) override;
+  void moveCursor(int row, int column) override;
+  void setAttribute(int fgColor, int bgColor, bool blink) override;
+  void showCursor(bool visible) override;
+  void clear() override;
+  void newLine() override;
+  int inputFd() const override;
+  std::string readKey() override;
+  bool keyPending() const override;
+  void suspend() override;
+  void resume() override;
+  void detach() override;
+
+ private:
+  Terminal& terminal_;
+  Clock& clock_;
+  bool detached_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+class ScratchDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/sprizzle-files-XXXXXX";
+    dir_ = mkdtemp(name);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_, old_;
+};
+
+TEST_F(ScratchDir, namesAreFoundWhateverTheirCase) {
+  platform::writeFileAtomic("SPRZL33G.BLT", "x");
+  EXPECT_TRUE(platform::fileExists("sprzl33g.blt"));
+  EXPECT_EQ(platform::readFile("Sprzl33g.Blt"), "x");
+  // Rewriting under another spelling keeps the one file.
+  platform::writeFileAtomic("sprzl33g.blt", "y");
+  EXPECT_EQ(platform::readFile("SPRZL33G.BLT"), "y");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "sprzl33g.blt"));
+}
+
+TEST_F(ScratchDir, backslashPathsResolveOneComponentAtATime) {
+  std::filesystem::create_directory(dir_ / "Bbs");
+  platform::writeFileAtomic("Bbs/door.sys", "d");
+  EXPECT_EQ(platform::resolvePath("BBS\\DOOR.SYS"), "Bbs/door.sys");
+  EXPECT_EQ(platform::readFile("bbs\\DOOR.SYS"), "d");
+}
+
+TEST_F(ScratchDir, missingFileIsAnIoErrorNamingIt) {
+  try {
+    platform::readFile("MAINT.DAT");
+    FAIL();
+  } catch (const platform::IoError& e) {
+    EXPECT_EQ(e.errnoValue(), ENOENT);
+    EXPECT_EQ(e.path(), "MAINT.DAT");
+  }
+  EXPECT_FALSE(platform::removeFile("nothing.here"));
+}
+
+TEST_F(ScratchDir, copyToADirectoryKeepsTheName) {
+  std::filesystem::create_directory(dir_ / "bull");
+  platform::writeFileAtomic("SPRZL33.BLT", "bulletin");
+  platform::copyFile("sprzl33.blt", "bull");
+  EXPECT_EQ(platform::readFile("bull/SPRZL33.BLT"), "bulletin");
+  platform::copyFile("sprzl33.blt", "bull/other.txt");
+  EXPECT_EQ(platform::readFile("bull/other.txt"), "bulletin");
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+#pragma once
+
+// Fakes of the platform interfaces: a clock set by hand, a scripted caller line that records
+// what was sent, a console that records what was drawn, and a waiter that moves the clock on
+// instead of sleeping.
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dropfiles/door_state.h"
+#include "output/kit.h"
+#include "platform/platform.h"
+
+namespace testing_support {
+
+class FakeClock : public platform::Clock {
+ public:
+  platform::WallTime time{1994, 7, 4, 14, 3, 22, 0};
+  int64_t monotonic = 0;
+
+  platform::WallTime now() const override { return time; }
+  int64_t monotonicMs() const override { return monotonic; }
+
+  void set(int hour, int minute, int second) {
+    time.hour = hour;
+    time.minute = minute;
+    time.second = second;
+  }
+  // Moves the wall clock on, wrapping at midnight into the next day (calendar kept simple).
+  void advanceMs(int64_t ms) {
+    monotonic += ms;
+    carryMs_ += ms;
+    while (carryMs_ >= 1000) {
+      carryMs_ -= 1000;
+      if (++time.second == 60) {
+        time.second = 0;
+        if (++time.minute == 60) {
+          time.minute = 0;
+          if (++time.hour == 24) {
+            time.hour = 0;
+            ++time.day;
+          }
+        }
+      }
+    }
+    time.nanosecond = static_cast<long>(carryMs_) * 1000000;
+  }
+
+ private:
+  int64_t carryMs_ = 0;
+};
+
+class FakeLine : public platform::Line {
+ public:
+  std::string sent;          // every byte sent to the caller
+  std::deque<int> incoming;  // bytes the caller will type
+  bool carrier = true;
+  bool opened = false;
+  int openCount = 0;
+  int closeCount = 0;
+  int lastPort = -1;
+  bool raised = false;
+
+  void open(int port, int, int, int, long, int) override {
+    opened = port != 0;
+    lastPort = port;
+    ++openCount;
+  }
+  void close() override {
+    opened = false;
+    ++closeCount;
+  }
+  bool isOpen() const override { return opened; }
+  bool usesStandardIo() const override { return false; }
+  void flushInput() override { incoming.clear(); }
+  bool dataWaiting() override {
+    if (carrierLost()) {
+      raised = true;
+      return false;
+    }
+    return !incoming.empty();
+  }
+  int readChar() override {
+    if (incoming.empty()) return 0;
+    int b = incoming.front();
+    incoming.pop_front();
+    return b;
+  }
+  bool carrierLost() override { return opened && !carrier; }
+  void sendString(std::string_view bytes) override {
+    if (!opened) return;
+    if (!carrier) {
+      raised = true;
+      return;
+    }
+    sent.append(bytes);
+  }
+  bool carrierEventRaised() const override { return raised; }
+  int pollFd() const override { return -1; }
+
+  void type(const std::string& bytes) {
+    for (unsigned char c : bytes) incoming.push_back(c);
+  }
+};
+
+// Records the console as a log of bytes and operations, and keeps an 80 x 25 grid of what the
+// direct (BIOS-style) writes put where.
+class FakeConsole : public platform::Console {
+ public:
+  bool isPresent = true;
+  std::string log;      // write() bytes as they are; operations as {tokens}
+  std::string written;  // write() bytes only
+  std::deque<std::string> keys;
+  std::vector<std::string> grid = std::vector<std::string>(25, std::string(80, ' '));
+  std::vector<std::vector<int>> attrs =
+      std::vector<std::vector<int>>(25, std::vector<int>(80, 0x07));
+  int row = 1, column = 1, windowTop = 1, windowBottom = 25, attribute = 0x07;
+  int bells = 0, suspends = 0, resumes = 0;
+  bool cursorVisible = true, detached = false;
+
+  bool present() const override { return isPresent && !detached; }
+  void write(std::string_view bytes) override {
+    log.append(bytes);
+    written.append(bytes);
+  }
+  void writeGlyphs(std::string_view bytes) override {
+    log += "{glyphs ";
+    log.append(bytes);
+    log += "}";
+    for (char c : bytes) {
+      if (column > 80) {
+        column = 1;
+        ++row;
+      }
+      if (row >= 1 && row <= 25) {
+        grid[row - 1][column - 1] = c;
+        attrs[row - 1][column - 1] = attribute;
+      }
+      ++column;
+    }
+  }
+  void bell() override {
+    ++bells;
+    log += "{bell}";
+  }
+  void setWindow(int top, int bottom) override {
+    windowTop = top;
+    windowBottom = bottom;
+    log += "{window " + std::to_string(top) + "," + std::to_string(bottom) + "}";
+  }
+  void moveCursor(int r, int c) override {
+    row = r;
+    column = c;
+    log += "{move " + std::to_string(r) + "," + std::to_string(c) + "}";
+  }
+  void setAttribute(int fg, int bg, bool blink) override {
+    attribute = (blink ? 0x80 : 0) | ((bg & 7) << 4) | (fg & 15);
+    log += "{attr " + std::to_string(fg) + "," + std::to_string(bg) + (blink ? ",blink}" : "}");
+  }
+  void showCursor(bool visible) override {
+    cursorVisible = visible;
+    log += visible ? "{cursor on}" : "{cursor off}";
+  }
+  void clear() override {
+    for (auto& line : grid) line.assign(80, ' ');
+    row = column = 1;
+    log += "{clear}";
+  }
+  void newLine() override {
+    column = 1;
+    if (row < windowBottom) ++row;
+    log += "{nl}";
+  }
+  int inputFd() const override { return -1; }
+  std::string readKey() override {
+    if (keys.empty()) return {};
+    std::string k = keys.front();
+    keys.pop_front();
+    return k;
+  }
+  bool keyPending() const override { return !keys.empty(); }
+  void suspend() override { ++suspends; }
+  void resume() override { ++resumes; }
+  void detach() override { detached = true; }
+
+  // Text of a grid row, 1-based, from column `from` for `length` cells.
+  std::string at(int r, int from, int length) const { return grid[r - 1].substr(from - 1, length); }
+};
+
+class FakeWaiter : public platform::Waiter {
+ public:
+  explicit FakeWaiter(FakeClock& clock) : clock_(clock) {}
+  int waits = 0;
+  int64_t pausedMs = 0;
+  void waitForInput(int timeoutMs) override {
+    ++waits;
+    clock_.advanceMs(timeoutMs > 0 ? timeoutMs : 0);
+  }
+  void pause(int ms) override {
+    pausedMs += ms;
+    clock_.advanceMs(ms);
+  }
+
+ private:
+  FakeClock& clock_;
+};
+
+class FakeEnvironment : public platform::Environment {
+ public:
+  std::map<std::string, std::string> values;
+  std::optional<std::string> get(const std::string& name) const override {
+    auto it = values.find(name);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
+class FakeShell : public platform::Shell {
+ public:
+  int runs = 0;
+  void runInteractive() override { ++runs; }
+};
+
+// A whole fake machine with a zeroed door state, as the door kit sees it at start.
+struct TestKit {
+  FakeClock clock;
+  FakeLine line;
+  FakeConsole console;
+  FakeWaiter waiter{clock};
+  FakeEnvironment environment;
+  FakeShell shell;
+  dropfiles::DoorState ds;
+  platform::Platform sys{clock, line, console, waiter, environment, shell};
+  output::Kit kit{ds, sys};
+};
+
+}  // namespace testing_support
