@@ -1,6 +1,5 @@
 // Placeholder until the game's files land.
 #include "game/game_files.h"
-#include "game/play.h"
 #include "game/reset.h"
 
 namespace game {
@@ -16,9 +15,6 @@ void writePlayers(const PlayerList&) {}
 SysopConfig readSysopConfig() { return {}; }
 PlayerList placeholderPlayers(const std::string&) { return {}; }
 std::vector<std::string> formatMoney(const std::vector<Money>&) { return {}; }
-SeededRandom::SeededRandom(double) : state_(1) {}
-float SeededRandom::next() { return 0; }
-void runPlay(output::Kit&, const SysopConfig&, Random&) { throw platform::ProgramEnd{0}; }
 void resetAll(output::Kit&) { throw platform::ProgramEnd{0}; }
 void newMonthReset(output::Kit&) {}
 
