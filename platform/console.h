@@ -24,6 +24,8 @@ class Console {
 
   // False when there is no local screen at all (the caller is on standard I/O).
   virtual bool present() const = 0;
+  // True when the keyboard is a terminal a person types on.
+  virtual bool interactive() const = 0;
 
   // Bytes as the console device gets them: PC characters and ANSI sequences.
   virtual void write(std::string_view pcBytes) = 0;
@@ -47,7 +49,8 @@ class Console {
   // True when a key (or part of one) is already buffered and reading must not sleep.
   virtual bool keyPending() const = 0;
 
-  // Gives the terminal back in its normal mode (for a shell) and takes it again.
+  // Gives the terminal back in its normal mode (for a shell) and takes it again; the door
+  // first takes it (raw keys) at start-up with resume().
   virtual void suspend() = 0;
   virtual void resume() = 0;
 

@@ -8,6 +8,7 @@ namespace platform {
 TerminalConsole::TerminalConsole(Terminal& terminal, Clock& clock)
     : terminal_(terminal), clock_(clock) {}
 bool TerminalConsole::present() const { return !detached_; }
+bool TerminalConsole::interactive() const { return !detached_ && terminal_.inputIsTerminal(); }
 void TerminalConsole::write(std::string_view bytes) {
   if (!detached_) (void)!::write(1, bytes.data(), bytes.size());
 }

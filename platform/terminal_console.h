@@ -16,6 +16,7 @@ class TerminalConsole : public Console {
   TerminalConsole(Terminal& terminal, Clock& clock);
 
   bool present() const override;
+  bool interactive() const override;
   void write(std::string_view pcBytes) override;
   void writeGlyphs(std::string_view pcBytes) override;
   void bell() override;

@@ -110,6 +110,7 @@ class FakeLine : public platform::Line {
 class FakeConsole : public platform::Console {
  public:
   bool isPresent = true;
+  bool isInteractive = true;
   std::string log;      // write() bytes as they are; operations as {tokens}
   std::string written;  // write() bytes only
   std::deque<std::string> keys;
@@ -121,6 +122,7 @@ class FakeConsole : public platform::Console {
   bool cursorVisible = true, detached = false;
 
   bool present() const override { return isPresent && !detached; }
+  bool interactive() const override { return isInteractive && !detached; }
   void write(std::string_view bytes) override {
     log.append(bytes);
     written.append(bytes);
