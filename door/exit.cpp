@@ -1,9 +1,140 @@
-// Placeholder until the real routine lands.
 #include "door/exit.h"
+
+#include <algorithm>
+
+#include "door/serial.h"
+#include "dropfiles/drop_files.h"
+#include "dropfiles/kit_error.h"
+#include "dropfiles/text_number.h"
+#include "dropfiles/users_sys.h"
+#include "output/screen_control.h"
+#include "output/text_output.h"
+#include "platform/files.h"
 
 namespace door {
 
-void exitDoor(output::Kit&, const std::string&) { throw platform::ProgramEnd{0}; }
-void carrierLost(output::Kit& kit) { exitDoor(kit, "N"); }
+namespace {
+
+// Location named in the error report.
+constexpr int kDropFileWriteLine = 210;
+
+// Blanks that centre a text of this length on a terminal that cannot be told where to write.
+int centringBlanks(size_t plainLength) {
+  const size_t counted = std::min<size_t>(plainLength, 78);
+  return dropfiles::toInt16((80.0L - static_cast<long double>(counted)) / 2);
+}
+
+void showCentred(output::Kit& kit, const std::string& text, size_t plainLength, int fgColor,
+                 int newLine) {
+  if (kit.ds.ansiTerminal == -1) {
+    output::showText(kit, text, fgColor, 0, 0, 0, 0, 0, newLine, 1, 0);
+  } else {
+    output::showText(kit, std::string(centringBlanks(plainLength), ' ') + text, fgColor, 0, 0, 0, 0,
+                     0, newLine, 0, 0);
+  }
+}
+
+void showFarewell(output::Kit& kit) {
+  const std::string& program = kit.ds.programName;
+  const std::string bbs = dropfiles::trimBlanks(kit.ds.bbsName);
+  output::newLines(kit, 1);
+  showCentred(kit, "Thank you for using ^" + program + "^",
+              ("Thank you for using " + program).size(), 14, 1);
+  output::newLines(kit, 1);
+  showCentred(kit, "Please wait while |" + bbs + "| reloads.",
+              ("Please wait while " + bbs + " reloads.").size(), 11, 0);
+  output::showText(kit, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0);
+}
+
+// The BBS reads USERINFO.DAT's companion back, not USERINFO.DAT itself.
+void writeDoorSysBesideUserInfo(dropfiles::DoorState& ds) {
+  ds.savedDropFilePath = ds.dropFilePath;
+  const size_t keep = ds.dropFilePath.size() >= 12 ? ds.dropFilePath.size() - 12 : 0;
+  ds.dropFilePath = ds.dropFilePath.substr(0, keep) + "DOOR.SYS";
+  dropfiles::writeDoorSys(ds);
+  ds.dropFilePath = ds.savedDropFilePath;
+}
+
+void writeDropFile(output::Kit& kit) {
+  auto& ds = kit.ds;
+  try {
+    switch (ds.dropFileKind) {
+      case 1:
+        dropfiles::writePcboardSys(ds);
+        break;
+      case 2:
+        dropfiles::writeUsersSys(ds, kit.sys.clock);
+        break;
+      case 3:
+        dropfiles::writeDoorSys(ds);
+        break;
+      case 4:
+        dropfiles::writeCallInfo(ds);
+        break;
+      case 6:
+        dropfiles::writeDorInfo(ds);
+        break;
+      case 7:
+        dropfiles::writeSfDoors(ds);
+        break;
+      case 8:
+        writeDoorSysBesideUserInfo(ds);
+        break;
+      case 5:  // CHAIN.TXT and GTUSER.BBS are only read.
+      case 9:
+        break;
+      default:
+        kit.sys.console.bell();
+        kit.sys.console.write("Error writing System File!!");
+        kit.sys.console.newLine();
+        delaySeconds(kit, 4);
+        break;
+    }
+  } catch (const platform::IoError& error) {
+    throw dropfiles::kitErrorFrom(error, kDropFileWriteLine);
+  }
+}
+
+// Where showText would put a text on the local screen, without a byte to the caller.
+void showLocally(output::Kit& kit, const std::string& text, int fgColor, int row, int column) {
+  const int shownRow = std::clamp<int>(row != 0 ? row : kit.ds.cursorRow, 1, 23);
+  const int shownColumn = std::clamp<int>(column != 0 ? column : kit.ds.cursorColumn, 1, 80);
+  const output::ShownText shown =
+      output::buildShowText(kit, text, fgColor, 0, 0, row, column, 0, 0);
+  kit.sys.console.moveCursor(shownRow, shownColumn);
+  kit.sys.console.write(shown.output);
+  kit.sys.console.setAttribute(15, 0, false);
+}
+
+}  // namespace
+
+void exitDoor(output::Kit& kit, const std::string& farewell) {
+  auto& ds = kit.ds;
+  // Started with the word LOCAL there is no caller to thank and no BBS to hand a file back to.
+  if (ds.commandTail.find("LOCAL") != std::string::npos) {
+    kit.sys.console.newLine();
+    kit.sys.console.write("Returning you to DOS");
+    kit.sys.console.newLine();
+  } else {
+    // A carrier lost during the farewell starts the exit again from inside showText; that
+    // exit writes the drop file and ends the program, so this one never gets there.
+    if (dropfiles::upperCase(farewell) == "Y") showFarewell(kit);
+    writeDropFile(kit);
+  }
+  if (kit.sys.line.isOpen()) kit.sys.line.close();
+  throw platform::ProgramEnd{0};
+}
+
+void carrierLost(output::Kit& kit) {
+  // Clearing the screen sends to the dead line and raises the event again.
+  kit.carrierEventEnabled = false;
+  if (kit.ds.screenDisplayOn == -1) {
+    output::clearScreen(kit, 0);
+    showLocally(kit, "Carrier lost ...", 12, 10, 20);
+    showLocally(kit, " Loading " + kit.ds.bbsName, 11, 0, 0);
+    kit.sys.console.newLine();
+  }
+  exitDoor(kit, "N");
+}
 
 }  // namespace door

@@ -1,24 +1,208 @@
-// Placeholder until the real routine lands.
 #include "door/input.h"
+
+#include <cstdint>
+
+#include "door/exit.h"
+#include "door/serial.h"
+#include "door/sysop_keys.h"
+#include "door/time_check.h"
+#include "output/text_output.h"
 
 namespace door {
 
-void getInput(output::Kit& kit, int, int, int, int) {
-  kit.ds.inputText.clear();
-  for (;;) {
-    std::string key = kit.sys.console.readKey();
-    if (key == "\r") return;
-    if (!key.empty() && key[0] != '\0') {
-      kit.ds.inputText += key;
-      continue;
+namespace {
+
+constexpr int kEscapeCode = 0x1B;
+
+// The two keys of one pass: the remote one is "" in local mode and the character 0 when no
+// byte came; the local one is "", one character, or 0 and a scan code.
+struct PassKeys {
+  std::string remote;
+  std::string local;
+  bool arrived = false;
+};
+
+enum class Outcome { kGoOn, kFinish, kReturn };
+
+// key > the one-character text of code, comparing codes as unsigned bytes.
+bool above(const std::string& key, unsigned char code) {
+  if (key.empty()) return false;
+  const auto first = static_cast<unsigned char>(key[0]);
+  return first != code ? first > code : key.size() > 1;
+}
+
+PassKeys readKeys(output::Kit& kit) {
+  PassKeys keys;
+  output::pollCarrierEvent(kit);
+  if (kit.ds.localMode == 0) {
+    if (kit.sys.line.carrierLost()) carrierLost(kit);
+    keys.remote.assign(1, '\0');
+    if (kit.sys.line.dataWaiting()) {
+      keys.remote[0] = static_cast<char>(kit.sys.line.readChar());
+      keys.arrived = true;
     }
-    kit.sys.waiter.waitForInput(100);
+  }
+  keys.local = kit.sys.console.readKey();
+  if (!keys.local.empty()) keys.arrived = true;
+  return keys;
+}
+
+// The cell before (row, column) by the local backspace's rule.
+Cell cellBefore(int row, int column) {
+  if (column > 1) return {row, column - 1};
+  if (row > 1) return {row - 1, 80};
+  return {row, column};
+}
+
+void backspace(output::Kit& kit) {
+  auto& ds = kit.ds;
+  if (ds.inputText.empty()) return;
+  // With the local display off the caller's cursor still moves back, so the model must too,
+  // or the next echo would land one cell to the right of the erased one.
+  const Cell cell = ds.screenDisplayOn == -1 ? localBackspace(kit, ds.cursorRow, ds.cursorColumn)
+                                             : cellBefore(ds.cursorRow, ds.cursorColumn);
+  ds.cursorRow = static_cast<int16_t>(cell.row);
+  ds.cursorColumn = static_cast<int16_t>(cell.column);
+  if (ds.localMode == 0) kit.sys.line.sendString("\b \b");
+  ds.inputText.pop_back();
+  kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
+}
+
+// Moves the word being typed at the end of the row to the start of the next one.
+void wrapLastWord(output::Kit& kit, size_t blank, int fgColor, int bgColor) {
+  auto& ds = kit.ds;
+  const std::string word = ds.inputText.substr(blank + 1);
+  const int n = static_cast<int>(word.size());
+  ds.cursorColumn = static_cast<int16_t>(ds.cursorColumn - n);
+  ds.literalText = 1;
+  output::showText(kit, std::string(word.size(), ' '), fgColor, bgColor, 0, 0, ds.cursorRow,
+                   ds.cursorColumn, 0, 0, 0);
+  output::newLines(kit, 1);
+  ds.literalText = 1;
+  output::showText(kit, word, fgColor, bgColor, 0, 0, ds.cursorRow, ds.cursorColumn, 0, 0, 0);
+}
+
+Outcome printable(output::Kit& kit, const std::string& key, int maxLength, int fgColor,
+                  int bgColor) {
+  auto& ds = kit.ds;
+  ds.lastKeySecondOfDay = secondsOfDay(kit);
+  // Markup characters the user types are shown as typed.
+  ds.literalText = 1;
+  output::showText(kit, key, fgColor, bgColor, 0, 0, 0, 0, 0, 0, 0);
+  ds.inputText += key;
+  if (ds.cursorColumn >= 80) {
+    const size_t blank = ds.inputText.rfind(' ');
+    if (blank != std::string::npos) {
+      wrapLastWord(kit, blank, fgColor, bgColor);
+      return Outcome::kReturn;
+    }
+  }
+  if (maxLength > 0 && ds.inputText.size() >= static_cast<size_t>(maxLength))
+    return Outcome::kFinish;
+  return Outcome::kGoOn;
+}
+
+// Every key class but backspace and enter; the result says what the pass does next.
+Outcome typedKey(output::Kit& kit, const PassKeys& keys, int maxLength, int fgColor, int bgColor) {
+  if (keys.remote == "\b" || keys.local == "\b") {
+    backspace(kit);
+    return Outcome::kGoOn;
+  }
+  if (keys.remote == "\r" || keys.local == "\r") return Outcome::kFinish;
+  if (!above(keys.remote, 31) && !above(keys.local, 31)) return Outcome::kGoOn;
+  if (above(keys.remote, 127) || above(keys.local, 127)) return Outcome::kGoOn;
+  // When both sides typed in the same pass the local key wins.
+  const std::string& key = above(keys.local, 31) ? keys.local : keys.remote;
+  return printable(kit, key, maxLength, fgColor, bgColor);
+}
+
+// Sysop keys come from the local keyboard only. True when the key ends the input (Esc in chat).
+bool localKey(output::Kit& kit, const std::string& key) {
+  auto& ds = kit.ds;
+  ds.lastKeySecondOfDay = secondsOfDay(kit);
+  const int code = keyCodeOf(kit, key);
+  if (ds.sysopKeysAllowed != 1) return false;
+  if (code == kEscapeCode) {
+    if (ds.chatActive != 1) return false;
+    ds.inputText = "\x1b";
+    return true;
+  }
+  runSysopKey(kit, code);
+  return false;
+}
+
+void finish(output::Kit& kit) {
+  if (kit.ds.suppressInputNewLine == 1) {
+    kit.ds.suppressInputNewLine = 0;
+    return;
+  }
+  output::newLines(kit, 1);
+}
+
+// Sleeps until the next tenth of a second (or a key), so that passes fall on tenths and every
+// clock second is seen.
+void sleepToNextTenth(output::Kit& kit) {
+  const long msInSecond = kit.sys.clock.now().nanosecond / 1000000;
+  kit.sys.waiter.waitForInput(static_cast<int>(100 - msInSecond % 100));
+}
+
+}  // namespace
+
+void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, int bgColor) {
+  auto& ds = kit.ds;
+  ds.inputText.clear();
+  const int32_t start = secondsOfDay(kit);
+  ds.lastKeySecondOfDay = start;
+  const int64_t limit = timeoutSeconds < 0 ? -static_cast<int64_t>(timeoutSeconds) : timeoutSeconds;
+  int32_t lastRefreshed = -1;
+  for (;;) {
+    int32_t lastActivity = ds.lastKeySecondOfDay;
+    checkTime(kit, lastActivity);
+    refreshStatusByClock(kit, lastRefreshed);
+    const PassKeys keys = readKeys(kit);
+
+    const Outcome outcome = typedKey(kit, keys, maxLength, fgColor, bgColor);
+    if (outcome == Outcome::kReturn) return;
+    if (outcome == Outcome::kFinish) {
+      finish(kit);
+      return;
+    }
+    if (!keys.local.empty() && localKey(kit, keys.local)) return;
+    if (timeoutSeconds != 0 && secondsSince(kit, start) > limit) {
+      ds.inputText = "-1";
+      return;
+    }
+    // More bytes may be buffered behind a key just handled: look again at once.
+    if (!keys.arrived) sleepToNextTenth(kit);
   }
 }
-void detectAnsi(output::Kit& kit) { kit.ds.ansiTerminal = -1; }
+
+void detectAnsi(output::Kit& kit) {
+  auto& ds = kit.ds;
+  if (ds.localMode != 0) {
+    ds.ansiTerminal = -1;
+    return;
+  }
+  auto& line = kit.sys.line;
+  line.flushInput();
+  line.sendString(" ");
+  line.sendString("\x1b[6n");
+  delaySeconds(kit, 2);
+  // An ANSI terminal answers with its cursor position, ESC [ row ; column R.
+  while (line.dataWaiting()) {
+    if (line.readChar() == '[') {
+      ds.ansiTerminal = -1;
+      line.flushInput();
+      return;
+    }
+  }
+  output::pollCarrierEvent(kit);
+}
+
 int keyCodeOf(output::Kit& kit, const std::string& key) {
-  std::string k = key + std::string(2, '\0');
-  kit.ds.lastKeyCode = static_cast<unsigned char>(k[0]) | (static_cast<unsigned char>(k[1]) << 8);
+  const std::string padded = key + std::string(2, '\0');
+  kit.ds.lastKeyCode =
+      static_cast<unsigned char>(padded[0]) | (static_cast<unsigned char>(padded[1]) << 8);
   return kit.ds.lastKeyCode;
 }
 

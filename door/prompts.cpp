@@ -1,12 +1,126 @@
-// Placeholder until the real routine lands.
 #include "door/prompts.h"
 
+#include <vector>
+
 #include "door/input.h"
+#include "door/serial.h"
+#include "output/screen_control.h"
+#include "output/text_output.h"
+#include "platform/files.h"
 
 namespace door {
 
-void pressEnter(output::Kit& kit) { getInput(kit, 1, 0, 10, 0); }
-void pressEnterOrExit(output::Kit& kit) { getInput(kit, 1, 0, 10, 0); }
-void showFile(output::Kit&, const std::string&) {}
+namespace {
+
+constexpr int kLinesPerPage = 21;
+
+void prompt(output::Kit& kit, const std::string& ansiText, const std::string& plainText) {
+  auto& ds = kit.ds;
+  if (ds.cursorRow == 23)
+    output::newLines(kit, 1);
+  else
+    output::clearToEol(kit, 23, 1, 0);
+  const bool ansi = ds.ansiTerminal == -1;
+  const int16_t row = ds.cursorRow;
+  const int16_t column = ds.cursorColumn;
+  if (ansi) {
+    output::showText(kit, ansiText, 12, 0, 0, 0, 23, 1, 0, 1, 0);
+  } else {
+    if (ds.cursorRow < 23) output::newLines(kit, 1);
+    output::showText(kit, plainText, 15, 0, 0, 0, 0, 0, 1, 0, 0);
+  }
+  ds.suppressInputNewLine = 1;
+  getInput(kit, 1, 0, 10, 0);
+  if (ansi) {
+    output::clearToEol(kit, 23, 1, 0);
+    ds.cursorRow = row;
+    ds.cursorColumn = column;
+  }
+}
+
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Lines end in CR LF; a bare LF ends one too. A last line without an ending still counts.
+std::vector<std::string> splitLines(const std::string& content) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin < content.size()) {
+    size_t end = content.find('\n', begin);
+    if (end == std::string::npos) end = content.size();
+    size_t stop = end;
+    if (stop > begin && content[stop - 1] == '\r') --stop;
+    lines.push_back(content.substr(begin, stop - begin));
+    begin = end + 1;
+  }
+  return lines;
+}
+
+// An animation saves and restores the cursor ("ESC [s") and must reach the screen unbroken.
+bool isAnimation(const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < lines.size() && i < 3; ++i)
+    if (lines[i].find("[s") != std::string::npos) return true;
+  return false;
+}
+
+void showAnimation(output::Kit& kit, const std::vector<std::string>& lines) {
+  auto& ds = kit.ds;
+  std::string joined;
+  for (const auto& line : lines) joined += line;
+  if (ds.screenDisplayOn == -1) kit.sys.console.write(joined + "\r\n");
+  if (ds.localMode == 0) kit.sys.line.sendString(joined + std::string(1, '\0'));
+  ds.cursorRow = static_cast<int16_t>(lines.size());
+}
+
+void showPages(output::Kit& kit, const std::vector<std::string>& lines) {
+  auto& ds = kit.ds;
+  int counter = 1;
+  for (const auto& line : lines) {
+    if (ds.screenDisplayOn == -1) {
+      kit.sys.console.setAttribute(15, 0, false);
+      kit.sys.console.write(line + "\r\n");
+    }
+    if (ds.localMode == 0) kit.sys.line.sendString(line + std::string(1, '\0') + "\r\n");
+    ++ds.cursorRow;
+    ds.cursorColumn = 1;
+    if (++counter == kLinesPerPage + 1) {
+      pressEnterOrExit(kit);
+      if (ds.inputText == "E" || ds.inputText == "e") return;
+      counter = 1;
+      output::clearScreen(kit, 0);
+    }
+  }
+}
+
+}  // namespace
+
+void pressEnter(output::Kit& kit) {
+  prompt(kit, " Press <%}ENTER}> to Continue ", std::string(27, ' ') + "Press <ENTER> to Continue");
+}
+
+void pressEnterOrExit(output::Kit& kit) {
+  prompt(kit, " Press <%}ENTER}> to Continue or <%}E}> to Exit ",
+         std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit");
+}
+
+void showFile(output::Kit& kit, const std::string& fileName) {
+  const std::string name = trimmed(fileName);
+  if (name.empty() || !platform::fileExists(name)) {
+    output::newLines(kit, 1);
+    output::showText(kit, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+    delaySeconds(kit, 2);
+    return;
+  }
+  output::showText(kit, "", 15, 0, 0, 0, 1, 1, 0, 0, 0);
+  const std::vector<std::string> lines = splitLines(platform::readFile(name));
+  if (lines.empty()) return;
+  if (isAnimation(lines))
+    showAnimation(kit, lines);
+  else
+    showPages(kit, lines);
+}
 
 }  // namespace door

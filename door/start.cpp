@@ -1,7 +1,233 @@
-// Placeholder until the real routine lands.
 #include "door/start.h"
 
+#include <string_view>
+
+#include "door/exit.h"
+#include "door/serial.h"
+#include "door/time_check.h"
+#include "dropfiles/dorinfo.h"
+#include "dropfiles/drop_files.h"
+#include "dropfiles/gtuser.h"
+#include "dropfiles/kit_error.h"
+#include "dropfiles/line_file.h"
+#include "dropfiles/sfdoors.h"
+#include "dropfiles/text_number.h"
+#include "dropfiles/users_sys.h"
+#include "output/screen_control.h"
+#include "platform/files.h"
+#include "platform/signals.h"
+
 namespace door {
+
+namespace {
+
+// Locations named in the error report.
+constexpr int kConfigReadLine = 110;
+constexpr int kConfigLinesLine = 120;
+constexpr int kDropFileLine = 130;
+constexpr int kLineOpenLine = 140;
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool endsWith(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
+}
+
+std::string_view lastCharacters(std::string_view text, size_t count) {
+  return text.size() <= count ? text : text.substr(text.size() - count);
+}
+
+void replaceFirst(std::string& text, std::string_view name, const std::string& value) {
+  const size_t at = text.find(name);
+  if (at != std::string::npos) text.replace(at, name.size(), value);
+}
+
+std::string environmentText(const output::Kit& kit, const std::string& name) {
+  return kit.sys.environment.get(name).value_or(std::string());
+}
+
+// "hh:mm..." as hours x 60 + minutes.
+int16_t minuteOfDay(const std::string& clockText) {
+  return static_cast<int16_t>(dropfiles::textToInt16(clockText.substr(0, 2)) * 60 +
+                              dropfiles::textToInt16(clockText.substr(3, 2)));
+}
+
+// "/" and one character after it, or "%IRQ%" anywhere once a "/" is there; 0 is the driver's
+// default line.
+int16_t irqOption(const output::Kit& kit) {
+  const std::string& tail = kit.ds.commandTail;
+  const size_t slash = tail.find('/');
+  if (slash == std::string::npos) return 0;
+  if (contains(tail, "%IRQ%")) return dropfiles::textToInt16(environmentText(kit, "IRQ"));
+  return dropfiles::textToInt16(tail.substr(slash + 1, 1));
+}
+
+std::string configPath(const std::string& tail) {
+  return dropfiles::trimBlanks(tail.substr(0, tail.find(' ')));
+}
+
+void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
+  auto& ds = kit.ds;
+  ds.userName = "SysOp";
+  ds.firstName = "SysOp";
+  ds.minutesLeft = 999;
+  ds.timesOn = 1;
+  ds.bbsName = "Local";
+  ds.comPortNumber = 1;
+  ds.nodeNumber = 1;
+  ds.localMode = 1;
+  ds.screenDisplayOn = -1;
+  ds.logonTimeText = platform::timeText(now).substr(0, 5);
+  ds.logonMinuteOfDay = minuteOfDay(ds.logonTimeText);
+  const std::string date = platform::dateText(now);  // mm-dd-yyyy
+  ds.lastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(date.size() - 2);
+  ds.connectSpeedText = "LOCAL";
+  ds.dteRateText = "LOCAL";
+  ds.ansiTerminal = -1;
+  ds.ansiColor = -1;
+}
+
+[[noreturn]] void refuseMissingConfigPath(output::Kit& kit) {
+  auto& console = kit.sys.console;
+  console.clear();
+  console.bell();
+  console.moveCursor(20, 20);
+  console.write("No Configuration file has been specified!");
+  console.newLine();
+  delaySeconds(kit, 3);
+  throw platform::ProgramEnd{1};
+}
+
+[[noreturn]] void refuseDropFileName(output::Kit& kit) {
+  auto& console = kit.sys.console;
+  console.bell();
+  console.newLine();
+  for (const char* line :
+       {"Configuration error!  You must specify the path to one of the following:",
+        "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+        "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS."}) {
+    console.write(line);
+    console.newLine();
+  }
+  delaySeconds(kit, 3);
+  throw platform::ProgramEnd{1};
+}
+
+// Each format shows a drop file below its minimum size its own way.
+enum class SmallFileNotice { kPath, kPcboardSys, kRedPath, kRedPathThenWait };
+
+// Up to the given seconds; a key on the local keyboard (or a hang-up) ends the wait early.
+void waitSecondsOrKey(output::Kit& kit, int seconds) {
+  const int64_t until = kit.sys.clock.monotonicMs() + seconds * 1000;
+  for (;;) {
+    if (!kit.sys.console.readKey().empty() || platform::hangupSignalled()) return;
+    const int64_t left = until - kit.sys.clock.monotonicMs();
+    if (left <= 0) return;
+    kit.sys.waiter.waitForInput(static_cast<int>(left));
+  }
+}
+
+[[noreturn]] void refuseSmallFile(output::Kit& kit, const dropfiles::TooSmallFile& error,
+                                  SmallFileNotice notice) {
+  auto& console = kit.sys.console;
+  console.bell();
+  const bool red =
+      notice == SmallFileNotice::kRedPath || notice == SmallFileNotice::kRedPathThenWait;
+  if (red) console.setAttribute(12, 0, false);
+  console.write(notice == SmallFileNotice::kPcboardSys ? std::string("Error reading PCBOARD.SYS")
+                                                       : "Error reading " + error.path());
+  console.newLine();
+  if (notice == SmallFileNotice::kRedPathThenWait) waitSecondsOrKey(kit, 3);
+  throw platform::ProgramEnd{1};
+}
+
+template <typename Read>
+void runReader(output::Kit& kit, SmallFileNotice notice, Read read) {
+  try {
+    read();
+  } catch (const dropfiles::TooSmallFile& error) {
+    refuseSmallFile(kit, error, notice);
+  } catch (const platform::IoError& error) {
+    throw dropfiles::kitErrorFrom(error, kDropFileLine);
+  }
+}
+
+// Read whole and at once, by the kit's rules for line files (CR LF, or the bare line ends a
+// file edited on Linux has), each line as it stands.
+dropfiles::LineTable readConfiguration(output::Kit& kit, const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = platform::readFile(path);
+  } catch (const platform::IoError& error) {
+    throw dropfiles::kitErrorFrom(error, kConfigReadLine);
+  }
+  dropfiles::LineTable line = dropfiles::parseLines(bytes, 6, dropfiles::AtEnd::stop, path,
+                                                    kConfigLinesLine, dropfiles::Blanks::keep);
+  if (line.linesInFile() < 4)
+    throw dropfiles::KitError(dropfiles::kInputPastEnd, kConfigLinesLine, path,
+                              "configuration file " + path + " holds fewer than 4 lines");
+
+  auto& ds = kit.ds;
+  // line 1: the drop file; the variables' values keep their own case
+  std::string dropPath = dropfiles::upperCase(dropfiles::trimBlanks(line[1]));
+  replaceFirst(dropPath, "%PCBDRIVE%", environmentText(kit, "PCBDRIVE"));
+  replaceFirst(dropPath, "%PCBDIR%", environmentText(kit, "PCBDIR"));
+  ds.dropFilePath = dropPath;
+  // line 2: the BBS name; lines 3 and 4 must be there but say nothing the door uses
+  ds.bbsName = dropfiles::trimBlanks(line[2]);
+  return line;
+}
+
+// GTUSER.BBS names no port or node, so lines 5 and 6 of the configuration file do.
+void takeGtUserPortAndNode(dropfiles::DoorState& ds, const dropfiles::LineTable& config) {
+  if (config.linesInFile() >= 5) {
+    ds.comPortText = config[5];
+    ds.comPortNumber = dropfiles::textToInt16(config[5]);
+  }
+  if (config.linesInFile() >= 6) ds.nodeNumber = dropfiles::textToInt16(config[6]);
+  if (ds.comPortNumber < 1) ds.comPortNumber = 1;
+  if (ds.nodeNumber < 1) ds.nodeNumber = 1;
+}
+
+// The reader is chosen by how the path ends, in this order; the first match wins. Readers that
+// need the time or the environment get the kit's own.
+void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
+  auto& ds = kit.ds;
+  const std::string path = ds.dropFilePath;
+  if (endsWith(path, "PCBOARD.SYS")) {
+    runReader(kit, SmallFileNotice::kPath,
+              [&] { dropfiles::readPcboardSys(ds, kit.sys.environment); });
+  } else if (endsWith(path, "USERS.SYS")) {
+    runReader(kit, SmallFileNotice::kPcboardSys,
+              [&] { dropfiles::readUsersSys(ds, kit.sys.environment); });
+  } else if (endsWith(path, "DOOR.SYS")) {
+    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readDoorSys(ds); });
+  } else if (endsWith(path, "CALLINFO.BBS")) {
+    runReader(kit, SmallFileNotice::kRedPathThenWait, [&] { dropfiles::readCallInfo(ds); });
+  } else if (endsWith(path, "CHAIN.TXT")) {
+    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readChainTxt(ds); });
+  } else if (contains(lastCharacters(path, 12), "DORINFO")) {
+    runReader(kit, SmallFileNotice::kRedPath, [&] { dropfiles::readDorInfo(ds, kit.sys.clock); });
+  } else if (endsWith(path, "SFDOORS.DAT")) {
+    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readSfDoors(ds, kit.sys.clock); });
+  } else if (endsWith(path, "USERINFO.DAT")) {
+    // The DOOR.SYS beside it carries most of the caller's record.
+    ds.savedDropFilePath = path;
+    ds.dropFilePath = path.substr(0, path.size() - 12) + "DOOR.SYS";
+    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readDoorSys(ds); });
+    ds.dropFilePath = ds.savedDropFilePath;
+    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readUserInfo(ds); });
+  } else if (endsWith(path, "GTUSER.BBS")) {
+    takeGtUserPortAndNode(ds, config);
+    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readGtUser(ds, kit.sys.clock); });
+  } else {
+    refuseDropFileName(kit);
+  }
+}
+
+}  // namespace
 
 std::string commandTailFrom(int argc, const char* const* argv) {
   std::string tail;
@@ -16,13 +242,74 @@ std::string commandTailFrom(int argc, const char* const* argv) {
   return tail;
 }
 
+void checkDosVersion(output::Kit& kit, int major) {
+  if (major >= 3) return;
+  auto& console = kit.sys.console;
+  console.bell();
+  console.clear();
+  console.newLine();
+  console.write("This program requires the use of DOS 3.x and above!!");
+  console.newLine();
+  console.bell();
+  delaySeconds(kit, 3);
+  exitDoor(kit, "N");
+}
+
+void completeStartDoor(output::Kit& kit) {
+  auto& ds = kit.ds;
+  if (ds.firstName.empty()) {
+    const size_t blank = ds.userName.find(' ');
+    if (blank != std::string::npos) ds.firstName = ds.userName.substr(0, blank);
+  }
+  ds.localMode = ds.connectSpeedText == "LOCAL" ? 1 : 0;
+
+  auto& line = kit.sys.line;
+  if (ds.localMode == 0) {
+    try {
+      line.open(ds.comPortNumber, ds.irqNumber, 8, 0, 0, 2);
+    } catch (const platform::IoError& error) {
+      throw dropfiles::kitErrorFrom(error, kLineOpenLine);
+    }
+    kit.carrierHandler = [&kit] { carrierLost(kit); };
+    kit.carrierEventEnabled = true;
+    // The caller is on our own terminal: there is no separate local screen to mirror to.
+    if (line.usesStandardIo()) kit.sys.console.detach();
+  }
+
+  // The sysop keys reach a shell, security levels and the time limit, so they are granted
+  // only to the word LOCAL typed by whoever started the door, or to a person at a keyboard of
+  // its own while the caller is on another line.
+  const bool ownKeyboard = line.isOpen() && !line.usesStandardIo() && kit.sys.console.interactive();
+  ds.sysopKeysAllowed = (contains(ds.commandTail, "LOCAL") || ownKeyboard) ? 1 : 0;
+
+  output::clearScreen(kit, 0);
+}
+
 void startDoor(output::Kit& kit) {
-  kit.ds.userName = "SysOp";
-  kit.ds.localMode = 1;
-  kit.ds.ansiTerminal = -1;
-  kit.ds.ansiColor = -1;
-  kit.ds.screenDisplayOn = -1;
-  kit.ds.minutesLeft = 999;
+  auto& ds = kit.ds;
+  kit.sys.console.resume();
+
+  int major = 0;
+  int minor = 0;
+  getDosVersion(major, minor);
+  checkDosVersion(kit, major);
+
+  const platform::WallTime now = kit.sys.clock.now();
+  ds.timeAdjustMinutes = 0;
+  ds.crlf = "\r\n";
+  ds.doorStartMinuteOfDay = minuteOfDay(platform::timeText(now));
+  ds.lastKeySecondOfDay = secondsOfDay(kit);
+  ds.irqNumber = irqOption(kit);
+
+  const std::string path = configPath(ds.commandTail);
+  if (contains(ds.commandTail, "LOCAL")) {
+    setLocalMode(kit, now);
+  } else {
+    if (path.empty()) refuseMissingConfigPath(kit);
+    const dropfiles::LineTable config = readConfiguration(kit, path);
+    readDropFile(kit, config);
+  }
+  completeStartDoor(kit);
 }
 
 }  // namespace door

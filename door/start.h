@@ -15,4 +15,14 @@ std::string commandTailFrom(int argc, const char* const* argv);
 // program on the start-up refusals.
 void startDoor(output::Kit& kit);
 
+// The steps of startDoor that stand on their own.
+
+// Refuses a DOS older than 3 (a message on the local screen, then exitDoor("N")); returns
+// for any later one.
+void checkDosVersion(output::Kit& kit, int major);
+
+// Once the record is filled: the first name, local or remote mode, the line opened with the
+// carrier event armed, the sysop keys' right and the cleared screen.
+void completeStartDoor(output::Kit& kit);
+
 }  // namespace door

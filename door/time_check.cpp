@@ -1,13 +1,94 @@
-// Placeholder until the real routine lands.
 #include "door/time_check.h"
+
+#include "door/exit.h"
+#include "door/serial.h"
+#include "output/status_line.h"
+#include "output/text_output.h"
 
 namespace door {
 
+namespace {
+
+constexpr int32_t kSecondsPerDay = 86400;
+
+bool inIdleRefreshWindow(int32_t idle) {
+  return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+}
+
+// Some modems and drivers go deaf on an idle line; closing and reopening the port wakes them.
+// The carrier event stays off meanwhile, since the close itself must not count as a hang-up.
+void refreshIdlePort(output::Kit& kit) {
+  auto& ds = kit.ds;
+  auto& line = kit.sys.line;
+  kit.carrierEventEnabled = false;
+  line.close();
+  delaySeconds(kit, 2);
+  line.open(ds.comPortNumber, ds.irqNumber, 8, 0, 0, 2);
+  if (line.carrierLost()) carrierLost(kit);
+  kit.carrierEventEnabled = true;
+  ds.localMode = 0;
+}
+
+}  // namespace
+
 int32_t secondsOfDay(const output::Kit& kit) {
-  auto t = kit.sys.clock.now();
+  const auto t = kit.sys.clock.now();
   return t.hour * 3600 + t.minute * 60 + t.second;
 }
-void checkTime(output::Kit&, int32_t&) {}
-void refreshStatusByClock(output::Kit&) {}
+
+int minuteOfDay(const output::Kit& kit) {
+  const auto t = kit.sys.clock.now();
+  return t.hour * 60 + t.minute;
+}
+
+int32_t secondsSince(const output::Kit& kit, int32_t since) {
+  int32_t elapsed = secondsOfDay(kit) - since;
+  if (elapsed < 0) elapsed += kSecondsPerDay;
+  return elapsed;
+}
+
+std::string timeoutMinutesText(int seconds) {
+  return " " + std::to_string(seconds / 60) + "." + std::to_string(seconds % 60 * 100 / 60);
+}
+
+void checkTime(output::Kit& kit, int32_t& lastActivity) {
+  auto& ds = kit.ds;
+  if (lastActivity < 1) lastActivity = secondsOfDay(kit);
+  const int32_t idle = secondsSince(kit, lastActivity);
+  if (ds.keyboardTimeoutSeconds < 60) ds.keyboardTimeoutSeconds = 300;
+
+  if (idle > ds.keyboardTimeoutSeconds) {
+    output::newLines(kit, 2);
+    output::showText(
+        kit,
+        "Keyboard timeout after" + timeoutMinutesText(ds.keyboardTimeoutSeconds) + " minutes . . .",
+        12, 0, 0, 1, 0, 0, 1, 1, 0);
+    delaySeconds(kit, 3);
+    exitDoor(kit, "Y");
+  }
+  if (ds.timeLeftMinutes < 2) {
+    output::newLines(kit, 1);
+    output::showText(kit, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+    exitDoor(kit, "Y");
+  }
+
+  kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
+  if (ds.localMode == 0 && inIdleRefreshWindow(idle)) refreshIdlePort(kit);
+}
+
+void refreshStatusByClock(output::Kit& kit) {
+  const int32_t s = secondsOfDay(kit);
+  if (s % 30 == 0)
+    output::statusLine(kit, 2);
+  else if (s % 181 == 0)
+    output::statusLine(kit, 1);
+}
+
+void refreshStatusByClock(output::Kit& kit, int32_t& lastRefreshed) {
+  const int32_t s = secondsOfDay(kit);
+  if (s == lastRefreshed || (s % 30 != 0 && s % 181 != 0)) return;
+  lastRefreshed = s;
+  refreshStatusByClock(kit);
+}
 
 }  // namespace door

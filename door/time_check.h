@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "output/kit.h"
 
@@ -9,6 +10,15 @@ namespace door {
 // hours x 3600 + minutes x 60 + seconds of the wall clock.
 int32_t secondsOfDay(const output::Kit& kit);
 
+// hours x 60 + minutes of the wall clock.
+int minuteOfDay(const output::Kit& kit);
+
+// Seconds from `since` (a secondsOfDay value) to now, counted across midnight.
+int32_t secondsSince(const output::Kit& kit, int32_t since);
+
+// The keyboard time-out limit as the time-out message writes it: " 5.0" for 300 seconds.
+std::string timeoutMinutesText(int seconds);
+
 // Keyboard time-out, expired time and the idle port refresh; ends the door through exitDoor
 // when the caller may not go on.
 void checkTime(output::Kit& kit, int32_t& lastActivity);
@@ -16,5 +26,8 @@ void checkTime(output::Kit& kit, int32_t& lastActivity);
 // Once per pass of the input loop: time figures when the second is divisible by 30, the whole
 // status line when it is divisible by 181.
 void refreshStatusByClock(output::Kit& kit);
+// The same, done at most once per clock second: lastRefreshed keeps the second of the last
+// refresh (start it at -1).
+void refreshStatusByClock(output::Kit& kit, int32_t& lastRefreshed);
 
 }  // namespace door

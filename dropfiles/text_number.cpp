@@ -1,6 +1,7 @@
 #include "dropfiles/text_number.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace dropfiles {
@@ -30,8 +31,9 @@ long double textToNumber(std::string_view text) {
   for (char& c : number)
     if (c == 'd' || c == 'D') c = 'e';
   long double value = std::strtold(number.c_str(), nullptr);
-  if (!std::isfinite(value)) return value < 0 ? -std::numeric_limits<long double>::max()
-                                              : std::numeric_limits<long double>::max();
+  if (!std::isfinite(value))
+    return value < 0 ? -std::numeric_limits<long double>::max()
+                     : std::numeric_limits<long double>::max();
   return value;
 }
 

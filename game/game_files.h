@@ -1,13 +1,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/money.h"
+#include "platform/files.h"
 
 namespace game {
 
 inline constexpr int kRoundCapacity = 400;
+
+// The game's files in the current directory, by bare name.
+inline constexpr const char* kMaintenanceFile = "maint.dat";
+inline constexpr const char* kPlayersFile = "players.dat";
+inline constexpr const char* kSysopConfigFile = "sysop.cfg";
+inline constexpr const char* kLogFile = "sprzl.log";
+inline constexpr const char* kMoneyScratchFile = "temp.dat";
+inline constexpr const char* kHighScoreFile = "spzhigh.dat";
+inline constexpr const char* kHighScoreDisplayFile = "spzhighc.dat";
+inline constexpr const char* kTopTenFile = "sprzl33.bul";
 
 struct MaintenanceRecord {
   std::string lastMaintenanceDate;  // mm-dd-yyyy
@@ -44,5 +56,26 @@ PlayerList placeholderPlayers(const std::string& today);
 
 // Each amount in the money picture, through temp.dat, with its leading blanks removed.
 std::vector<std::string> formatMoney(const std::vector<Money>& amounts);
+
+// The files' texts, parsed and made without touching the disk; the parsers throw GameFileError
+// for a malformed text.
+MaintenanceRecord parseMaintenance(std::string_view text);
+std::string maintenanceText(const MaintenanceRecord& record);
+PlayerList parsePlayers(std::string_view text);
+std::string playersText(const PlayerList& list);
+SysopConfig parseSysopConfig(std::string_view text);
+
+// A user name as players.dat stores it: a double quote would end the quoted item early and
+// shift every item after it, so each becomes a single quote, and CR and LF become blanks.
+std::string storedPlayerName(std::string_view userName);
+
+// The whole file; GameFileError when it is missing or cannot be read.
+std::string readGameFile(const std::string& name);
+// Replaces the file whole; GameFileError when it cannot be written.
+void writeGameFile(const std::string& name, const std::string& bytes);
+
+// The exclusive lock of the game directory under which the nodes of a multi-node board rewrite
+// the shared files one at a time; GameFileError when it cannot be taken.
+platform::DirectoryLock lockGameDirectory();
 
 }  // namespace game

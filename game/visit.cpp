@@ -1,14 +1,79 @@
-// Placeholder until the real routine lands.
 #include "game/visit.h"
 
 #include "door/exit.h"
+#include "door/input.h"
+#include "door/serial.h"
 #include "door/start.h"
+#include "dropfiles/text_number.h"
+#include "game/play.h"
+#include "game/random.h"
+#include "game/reset.h"
+#include "game/visit_files.h"
+#include "output/screen_control.h"
+#include "output/text_output.h"
 
 namespace game {
 
-void runVisit(output::Kit& kit) {
-  door::startDoor(kit);
+void setIdentity(dropfiles::DoorState& ds) {
+  ds.programName = "Sprizzle!";
+  ds.programVersion = " v3.30";
+  ds.programFileBase = "SPRZL33";
+  ds.keyboardTimeoutSeconds = 240;
+}
+
+double seedSeconds(const platform::WallTime& now) {
+  return now.hour * 3600.0 + now.minute * 60.0 + now.second + now.nanosecond / 1e9;
+}
+
+void terminalGate(output::Kit& kit) {
+  if (kit.ds.ansiTerminal != 0) return;
+  output::clearScreen(kit, 0);
+  output::showText(kit, "This Door requires ANSI.SYS compatibility!", 15, 0, 0, 0, 1, 1, 1, 0, 0);
+  output::showText(kit, "Returning you to the BBS", 15, 0, 0, 0, 2, 1, 1, 0, 0);
+  door::delaySeconds(kit, 3);
   door::exitDoor(kit, "Y");
+}
+
+void colorGate(output::Kit& kit) {
+  if (kit.ds.ansiColor != 0) return;
+  output::showText(kit, "You will need to be in Color Mode to use Sprizzle!", 15, 0, 0, 1, 10, 1, 1,
+                   1, 0);
+  output::showText(kit, "Type Y to switch to Color or N to return to BBS [Y/n] > ", 15, 0, 0, 0, 12,
+                   1, 0, 1, 0);
+  door::getInput(kit, 1, 180, 15, 0);
+  if (dropfiles::upperCase(kit.ds.inputText) == "N") door::exitDoor(kit, "Y");
+  // Any other answer, no answer and the time-out alike switch colour on.
+  kit.ds.ansiColor = -1;
+}
+
+void runVisit(output::Kit& kit) {
+  if (dropfiles::upperCase(kit.ds.commandTail) == "RESET") resetAll(kit);
+
+  setIdentity(kit.ds);
+  SeededRandom random(seedSeconds(kit.sys.clock.now()));
+  // For GTUSER.BBS the start-up itself takes the port and node from the configuration file;
+  // the game reads nothing of its own there.
+  door::startDoor(kit);
+  door::detectAnsi(kit);
+  terminalGate(kit);
+  colorGate(kit);
+
+  VisitRecord visit = recordVisit(kit);
+  // The directory lock is released by now: the refusals and the play wait on the caller.
+  if (visit.admission == Admission::outOfPlays) {
+    output::showText(kit, "Sorry, you are out of plays for today! Try again tommorrow.", 15, 0, 0,
+                     1, 1, 1, 0, 1, 0);
+    door::delaySeconds(kit, 3);
+    door::exitDoor(kit, "Y");
+  }
+  if (visit.admission == Admission::roundFull) {
+    output::clearScreen(kit, 0);
+    output::showText(kit, "This round is full! Try again at the first of the month!", 4, 0, 1, 1, 1,
+                     1, 0, 1, 0);
+    door::delaySeconds(kit, 4);
+    door::exitDoor(kit, "Y");
+  }
+  runPlay(kit, visit.config, random);
 }
 
 }  // namespace game

@@ -1,12 +1,134 @@
-// Placeholder until the real routine lands.
 #include "output/error_report.h"
+
+#include <exception>
+
+#include "dropfiles/text_number.h"
+#include "platform/files.h"
 
 namespace output {
 
-std::string errorText(int) { return "Undefined error"; }
-std::string errorLogLine(int, int, const std::string&, const std::string&) { return {}; }
-void reportError(Kit&, int, int, const std::string&) { throw platform::ProgramEnd{1}; }
+namespace {
+
+// A path comes from the drop file or the configuration; its control bytes must not act on
+// the sysop's terminal.
+std::string printable(const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = '?';
+  }
+  return shown;
+}
+
+void showLocally(Kit& kit, int errorNumber, const std::string& path) {
+  auto& console = kit.sys.console;
+  console.setAttribute(12, 0, true);
+  console.bell();
+  console.newLine();
+  console.write(errorText(errorNumber));
+  console.setAttribute(15, 0, false);
+  console.write("  Aborting.......");
+  console.newLine();
+  if (!path.empty()) {
+    console.write("  File: " + printable(path));
+    console.newLine();
+  }
+  console.bell();
+}
+
+}  // namespace
+
+std::string errorText(int errorNumber) {
+  switch (errorNumber) {
+    case 1:
+      return "NEXT without FOR";
+    case 2:
+      return "Syntax Error";
+    case 3:
+      return "RETURN without GOSUB";
+    case 4:
+      return "Out of DATA";
+    case 5:
+      return "Illegal Function Call";
+    case 6:
+      return "Overflow";
+    case 7:
+      return "Out of Memory";
+    case 9:
+      return "Subscript out of range";
+    case 10:
+      return "Duplicate Definition";
+    case 11:
+      return "Division by Zero";
+    case 13:
+      return "Type Mismatch";
+    case 14:
+      return "Out of String Space";
+    case 24:
+      return "Device Timeout";
+    case 26:
+      return "FOR without NEXT";
+    case 29:
+      return "WHILE without WEND";
+    case 30:
+      return "WEND without WHILE";
+    case 50:
+      return "FIELD overflow";
+    case 52:
+      return "Bad File Number";
+    case 53:
+      return "File not found";
+    case 54:
+      return "Bad File Mode";
+    case 55:
+      return "File already OPEN";
+    case 57:
+      return "Device I/O Error";
+    case 58:
+      return "File Already Exists";
+    case 61:
+      return "Disk Full";
+    case 62:
+      return "Input Past End";
+    case 63:
+      return "Bad record number";
+    case 64:
+      return "Bad file name";
+    case 68:
+      return "Device unavailable";
+    case 70:
+      return "Permission denied";
+    case 75:
+      return "Path/File access error";
+    case 76:
+      return "Path not found";
+    default:
+      return "Undefined error";
+  }
+}
+
+std::string errorLogLine(int errorNumber, int errorLine, const std::string& date,
+                         const std::string& time) {
+  return "Gatewick: ERROR # " + dropfiles::numberItem(errorNumber) + " in Line" +
+         dropfiles::numberItem(errorLine) + " ON " + date + " AT " + time;
+}
+
+void reportError(Kit& kit, int errorNumber, int errorLine, const std::string& path) {
+  showLocally(kit, errorNumber, path);
+  const platform::WallTime now = kit.sys.clock.now();
+  const std::string line =
+      errorLogLine(errorNumber, errorLine, platform::dateText(now), platform::timeText(now));
+  try {
+    platform::appendFile("GTWICK.ERR", line + "\r\n");
+  } catch (const std::exception&) {
+    // The report ends the program all the same; there is nowhere left to tell.
+  }
+  throw platform::ProgramEnd{1};
+}
+
 void reportError(Kit& kit, const dropfiles::KitError& error) {
+  // Failures of the door control are shown on a cleared local text window.
+  kit.sys.console.clear();
   reportError(kit, error.errorNumber(), error.errorLine(), error.path());
 }
 

@@ -1,12 +1,77 @@
-// Placeholder until the real routine lands.
 #include "output/screen_control.h"
+
+#include <string>
+
+#include "output/status_line.h"
+#include "output/text_output.h"
 
 namespace output {
 
-void clearScreen(Kit& kit, int&) {
-  kit.ds.cursorRow = 1;
-  kit.ds.cursorColumn = 1;
+namespace {
+
+int reducedBackground(int bgColor) {
+  if (bgColor >= 32) return 0;
+  if (bgColor >= 24) return bgColor - 24;
+  if (bgColor >= 16) return bgColor - 16;
+  if (bgColor >= 8) return bgColor - 8;
+  return bgColor;
 }
-void clearToEol(Kit&, int, int, int) {}
+
+std::string whiteOn(const Kit& kit, int bgColor) {
+  std::string fgCode, bgCode;
+  colorCodes(kit, 15, bgColor, fgCode, bgCode);
+  return fgCode + bgCode;
+}
+
+}  // namespace
+
+void clearScreen(Kit& kit, int& bgColor) {
+  auto& ds = kit.ds;
+  ds.cursorRow = 1;
+  ds.cursorColumn = 1;
+  bgColor = reducedBackground(bgColor);
+  const std::string clear = whiteOn(kit, bgColor) + "\x1b[2J";
+
+  if (ds.localMode == 0) {
+    kit.sys.line.sendString(ds.ansiTerminal == -1 ? clear : std::string("\f"));
+    pollCarrierEvent(kit);
+  }
+  if (ds.screenDisplayOn == -1) {
+    // The local screen always understands the sequence, whatever the caller's terminal does.
+    auto& console = kit.sys.console;
+    console.moveCursor(1, 1);
+    console.write(clear);
+    console.newLine();
+    console.setWindow(1, 25);
+    blankStatusRows(kit);
+    console.setAttribute(7, 0, false);
+    console.setWindow(1, 23);
+    console.moveCursor(1, 1);
+  }
+  // Also with the local display off: this is the time figures' first computation, and the
+  // time check would otherwise find no minutes left.
+  statusLine(kit, 1);
+}
+
+void clearToEol(Kit& kit, int row, int column, int bgColor) {
+  if (row < 1 || row > 23 || column < 1 || column > 79) return;
+  auto& ds = kit.ds;
+  ds.cursorRow = static_cast<int16_t>(row);
+  ds.cursorColumn = static_cast<int16_t>(column);
+  const std::string erase = whiteOn(kit, bgColor) + "\x1b[0K";
+
+  // No line end after it locally: on row 23 it would scroll the local window while the
+  // caller's screen stays put.
+  if (ds.screenDisplayOn == -1) {
+    kit.sys.console.moveCursor(row, column);
+    kit.sys.console.write(erase);
+  }
+  if (ds.localMode == 0) {
+    // An empty text puts the caller's cursor where the erase starts.
+    showText(kit, "", 0, 0, 0, 0, ds.cursorRow, ds.cursorColumn, 0, 0, 0);
+    kit.sys.line.sendString(erase);
+    pollCarrierEvent(kit);
+  }
+}
 
 }  // namespace output

@@ -1,10 +1,278 @@
-// Placeholder until the real routine lands.
 #include "output/status_line.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "dropfiles/text_number.h"
 
 namespace output {
 
-void computeMinutes(Kit&) {}
-void statusLine(Kit& kit, int&) { computeMinutes(kit); }
-void toggleStatusHelp(Kit&) {}
+namespace {
+
+// Local colours of the status rows.
+constexpr int kBlack = 0, kLightGrey = 7, kRed = 4, kYellow = 14;
+
+// The PC's arrow glyphs 24..27.
+constexpr char kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
+
+int16_t toField(int value) {
+  return static_cast<int16_t>(std::clamp<int>(value, std::numeric_limits<int16_t>::min(),
+                                              std::numeric_limits<int16_t>::max()));
+}
+
+// Writes on the local screen as its BIOS output did: a text item that does not fit into the
+// rest of its row starts at the beginning of the next one. Nothing goes past column 80 of row
+// 25, so the status rows never scroll the screen.
+class Painter {
+ public:
+  explicit Painter(platform::Console& console) : console_(console) {}
+
+  void at(int row, int column) {
+    row_ = row;
+    column_ = column;
+    console_.moveCursor(row, column);
+  }
+  // A column of the current row; one past its end counts as not fitting.
+  void atColumn(int column) {
+    if (column <= 80)
+      at(row_, column);
+    else if (row_ < 25)
+      at(row_ + 1, 1);
+    else
+      column_ = 81;  // nothing more fits on the screen
+  }
+  void colour(int fg, int bg, bool blink = false) { console_.setAttribute(fg, bg, blink); }
+  void put(std::string_view text) {
+    if (text.empty()) return;
+    if (column_ > 1 && static_cast<int>(text.size()) > 81 - column_ && row_ < 25) at(row_ + 1, 1);
+    const size_t room = static_cast<size_t>(std::max(0, 81 - column_));
+    std::string_view shown = text.substr(0, std::min(text.size(), room));
+    if (!shown.empty()) console_.writeGlyphs(shown);
+    column_ += static_cast<int>(shown.size());
+  }
+  // Blanks from the current column up to and including `column`.
+  void fillTo(int column) {
+    if (column_ <= column) put(std::string(static_cast<size_t>(column - column_ + 1), ' '));
+  }
+  int column() const { return column_; }
+
+ private:
+  platform::Console& console_;
+  int row_ = 1;
+  int column_ = 1;
+};
+
+// A figure right-aligned in `width` digit places; a wider one is shown whole after a "%".
+std::string picture(int value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() > width) return "%" + digits;
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+std::string groupedThousands(int value) {
+  std::string digits = std::to_string(value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<size_t>(at), ",");
+  return digits;
+}
+
+std::string timesOnText(int timesOn) {
+  if (timesOn >= 1000) return groupedThousands(timesOn);
+  if (timesOn >= 10) return std::to_string(timesOn);
+  return dropfiles::numberItem(timesOn);
+}
+
+std::string nodeText(int node) { return dropfiles::plainNumber(node) + (node < 10 ? " " : ""); }
+
+std::string clockText(const Kit& kit) {
+  return platform::timeText(kit.sys.clock.now()).substr(0, 5);
+}
+
+// Every figure ends at column 73; the blank at column 70 wipes a fourth digit left by a larger
+// figure drawn before.
+void putMinutes(Painter& p, int row, int minutes) {
+  p.at(row, 70);
+  p.put(minutes > 999 ? picture(minutes, 4) : " " + picture(minutes, 3));
+}
+
+void drawTimeFigures(Kit& kit, Painter& p) {
+  p.colour(kBlack, kLightGrey);
+  putMinutes(p, 24, kit.ds.minutesUsed);
+  putMinutes(p, 25, kit.ds.timeLeftMinutes);
+  p.at(25, 75);
+  p.put(clockText(kit));
+}
+
+void drawTitle(const dropfiles::DoorState& ds, Painter& p) {
+  const std::string title = ds.programName + ds.programVersion;
+  const int spare = 79 - static_cast<int>(title.size());
+  int column = std::max(1, spare / 2);
+  if (p.column() > column) column = p.column() + 2;
+  p.atColumn(column);
+  p.put(title);
+}
+
+void drawCallerRow(Kit& kit, Painter& p) {
+  const auto& ds = kit.ds;
+  p.at(24, 1);
+  p.colour(kYellow, kRed);
+  p.put(nodeText(ds.nodeNumber));
+  p.colour(kBlack, kLightGrey);
+  const bool reliable = ds.localMode == 0 && ds.errorCorrecting != 0;
+  p.put("(" + ds.connectSpeedText + (reliable ? "E" : "") + ") " + ds.userName);
+  drawTitle(ds, p);
+  putMinutes(p, 24, ds.minutesUsed);
+  if (ds.dropFileKind == 1 || ds.dropFileKind == 2) {
+    p.colour(kBlack, kLightGrey, true);
+    p.at(24, 74);
+    p.put(ds.sysopFlagText);
+    p.colour(kBlack, kLightGrey);
+  }
+  p.at(24, 75);
+  p.put(ds.logonTimeText);
+}
+
+void drawStatisticsRow(Kit& kit, Painter& p) {
+  const auto& ds = kit.ds;
+  p.at(25, 1);
+  p.put(ds.ansiTerminal == -1 ? "G" : "A");
+  p.at(25, 3);
+  p.put("(" + ds.lastCallDate + ")  ");
+  p.at(25, 15);
+  p.put("Sec(0)=" + dropfiles::plainNumber(ds.securityLevel));
+  p.at(25, 27);
+  p.put("Times On=" + timesOnText(ds.timesOn) + "  Up:Dn=" +
+        dropfiles::plainNumber(ds.totalUploads) + ":" + dropfiles::plainNumber(ds.totalDownloads));
+  p.at(25, 60);
+  p.put("HOME=Help");
+  putMinutes(p, 25, ds.timeLeftMinutes);
+  p.at(25, 75);
+  p.put(clockText(kit));
+}
+
+void restoreTextWindow(Kit& kit) {
+  auto& console = kit.sys.console;
+  console.setWindow(1, 23);
+  console.setAttribute(kLightGrey, kBlack, false);
+  console.moveCursor(kit.ds.cursorRow, kit.ds.cursorColumn);
+}
+
+std::string keyLegend(int dropFileKind) {
+  std::string legend;
+  if (dropFileKind == 1 || dropFileKind == 2) {
+    legend = "ALT-N = NEXT   ALT-X = DOS    ";
+    legend += kArrowUp;
+    legend += " = Time+   ";
+    legend += kArrowDown;
+    legend += " = Time-   ";
+    legend += kArrowRight;
+    legend += " = Level+   ";
+    legend += kArrowLeft;
+    legend += " = Level-";
+  } else {
+    legend = " ";
+    legend += kArrowUp;
+    legend += " = Add Time     ";
+    legend += kArrowDown;
+    legend += " = Subtract Time     ";
+    legend += kArrowRight;
+    legend += " = Add Level     ";
+    legend += kArrowLeft;
+    legend += " = Subtract Level ";
+  }
+  return legend;
+}
+
+void drawKeyLegend(Kit& kit) {
+  const auto& ds = kit.ds;
+  Painter p(kit.sys.console);
+  p.at(24, 1);
+  p.colour(kYellow, kRed);
+  p.put(nodeText(ds.nodeNumber));
+  p.colour(kBlack, kLightGrey);
+  p.put(keyLegend(ds.dropFileKind));
+  p.fillTo(79);
+  // Too long for what is left of row 24, so it starts row 25.
+  p.put("  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat");
+  p.at(25, 12);
+  p.put(ds.printerOn == -1 ? "Y" : "N");
+  p.at(25, 24);
+  p.put(ds.pageBellOn == -1 ? "Y" : "N");
+  p.at(25, 47);
+  p.put(ds.callerAlarmOn == -1 ? "Y" : "N");
+}
+
+}  // namespace
+
+void computeMinutes(Kit& kit) {
+  auto& ds = kit.ds;
+  const platform::WallTime t = kit.sys.clock.now();
+  int now = t.hour * 60 + t.minute;
+  // The clock has passed midnight since the door started.
+  if (ds.doorStartMinuteOfDay > now) now += 1440;
+  ds.nowMinuteOfDay = toField(now);
+  ds.minutesInDoor = toField(now - ds.doorStartMinuteOfDay);
+  int used = now - ds.logonMinuteOfDay;
+  if (used < 0) used += 1440;
+  ds.minutesUsed = toField(used);
+  const int left = ds.minutesLeft - ds.timeAdjustMinutes - ds.minutesInDoor;
+  ds.timeLeftMinutes = toField(left < 1 ? 0 : left);
+}
+
+void blankStatusRows(Kit& kit) {
+  auto& console = kit.sys.console;
+  const std::string blanks(80, ' ');
+  console.setAttribute(kBlack, kLightGrey, false);
+  console.moveCursor(24, 1);
+  console.writeGlyphs(blanks);
+  console.moveCursor(25, 1);
+  console.writeGlyphs(blanks);
+}
+
+void statusLine(Kit& kit, int& mode) {
+  computeMinutes(kit);
+  auto& ds = kit.ds;
+  if (ds.screenDisplayOn != -1) return;
+  kit.sys.console.setWindow(1, 25);
+  if (ds.statusHelpShown != 0) {
+    ds.statusHelpShown = 0;
+    mode = 1;
+  }
+  Painter p(kit.sys.console);
+  if (mode == 1) {
+    // A full redraw starts from blank rows, so no figure of a longer earlier one is left over.
+    blankStatusRows(kit);
+    drawCallerRow(kit, p);
+    drawStatisticsRow(kit, p);
+  } else if (mode == 2) {
+    drawTimeFigures(kit, p);
+  }
+  restoreTextWindow(kit);
+}
+
+void toggleStatusHelp(Kit& kit) {
+  auto& ds = kit.ds;
+  auto& console = kit.sys.console;
+  if (ds.statusHelpShown == 0) {
+    ds.statusHelpShown = 1;
+    if (ds.screenDisplayOn != -1) return;
+    console.setWindow(1, 25);
+    blankStatusRows(kit);
+    drawKeyLegend(kit);
+    if (ds.cursorRow > 23) ds.cursorRow = 23;
+    restoreTextWindow(kit);
+    console.showCursor(true);
+    return;
+  }
+  ds.statusHelpShown = 0;
+  if (ds.screenDisplayOn != -1) return;
+  console.setWindow(1, 25);
+  blankStatusRows(kit);
+  restoreTextWindow(kit);
+  console.showCursor(true);
+  statusLine(kit, 1);
+}
 
 }  // namespace output

@@ -13,4 +13,8 @@ void statusLine(Kit& kit, int& mode);
 inline void statusLine(Kit& kit, int&& mode) { statusLine(kit, mode); }
 void toggleStatusHelp(Kit& kit);
 
+// Rows 24 and 25 of the local screen as 80 blanks each, black on light grey; the caller opens
+// the text window to row 25 first.
+void blankStatusRows(Kit& kit);
+
 }  // namespace output

@@ -14,6 +14,8 @@ void colorCodes(const Kit& kit, int fgColor, int bgColor, std::string& fgCode, s
 struct ShownText {
   std::string output;  // O: what goes to the console and, with the bell, to the caller
   std::string plain;   // P: the text without markup
+  int row = 1;         // where O is placed on the screen
+  int column = 1;
 };
 ShownText buildShowText(Kit& kit, std::string text, int fgColor, int bgColor, int blink, int row,
                         int column, int centered, int letterCase);

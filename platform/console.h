@@ -48,6 +48,9 @@ class Console {
   virtual std::string readKey() = 0;
   // True when a key (or part of one) is already buffered and reading must not sleep.
   virtual bool keyPending() const = 0;
+  // Milliseconds until a key sequence cut short (a lone Esc) is settled and readKey() gives
+  // it; -1 when none waits. The waiter sleeps no longer than this.
+  virtual int msUntilKeySettles() const = 0;
 
   // Gives the terminal back in its normal mode (for a shell) and takes it again; the door
   // first takes it (raw keys) at start-up with resume().

@@ -118,6 +118,28 @@ std::string readFile(const std::string& dosPath) {
   return bytes;
 }
 
+std::string readAt(const std::string& dosPath, uint64_t offset, size_t length) {
+  std::string path = resolvePath(dosPath);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw IoError(errno, "opening", dosPath);
+  std::string bytes(length, '\0');
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      throw IoError(e, "reading", dosPath);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(done);
+  return bytes;
+}
+
 void writeFileAtomic(const std::string& dosPath, const std::string& bytes) {
   std::string path = resolvePath(dosPath);
   std::string dir = directoryOf(path);

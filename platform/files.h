@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,10 @@ bool directoryExists(const std::string& dosPath);
 
 // The whole file; IoError when it cannot be read (ENOENT for a missing one).
 std::string readFile(const std::string& dosPath);
+
+// Up to `length` bytes from byte `offset` on, fewer when the file ends sooner: one record of a
+// large shared file (the BBS users file) without reading the rest. IoError as readFile.
+std::string readAt(const std::string& dosPath, uint64_t offset, size_t length);
 
 // Replaces the file whole: a temporary beside it, written, flushed to disk and renamed over
 // the old one, so a reader or a crash sees either the old or the new content.

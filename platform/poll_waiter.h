@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Sleeps in poll(2) on the caller's line, the keyboard and the signal pipe.
+// Sleeps in poll(2) on the caller's line, the keyboard and the signal pipe; never longer than
+// a key sequence cut short takes to settle.
 class PollWaiter : public Waiter {
  public:
   PollWaiter(Line& line, Console& console);

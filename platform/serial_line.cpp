@@ -1,21 +1,267 @@
-// Placeholder until the real driver lands.
 #include "platform/serial_line.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/descriptor.h"
+#include "platform/files.h"
+#include "platform/signals.h"
 
 namespace platform {
 
+namespace {
+
+std::string portValue(const Environment& environment, int port) {
+  const auto value = environment.get("COM" + std::to_string(port));
+  return value && !value->empty() ? *value : "stdio";
+}
+
+bool sameFile(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (a < 0 || b < 0 || fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// "fd:N" with N all digits; -1 otherwise.
+int descriptorNumber(const std::string& value) {
+  const std::string digits = value.substr(3);
+  if (digits.empty() || digits.size() > 9) return -1;
+  int fd = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    fd = fd * 10 + (c - '0');
+  }
+  return fd;
+}
+
+// Bytes pass unchanged both ways, and nothing is read as a signal or flow-control character;
+// speed and framing stay as the BBS set them.
+void makeRaw(termios& mode, int flowControl) {
+  mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                    IXANY);
+  mode.c_oflag &= ~OPOST;
+  mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  mode.c_cflag |= CREAD;
+  // Closing must never drop DTR: the caller stays connected for the BBS.
+  mode.c_cflag &= ~HUPCL;
+  if (flowControl == 2) mode.c_cflag |= CRTSCTS;
+  // With O_NONBLOCK an empty read says EAGAIN only when VMIN is not 0.
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+}
+
+}  // namespace
+
 SerialLine::SerialLine(Environment& environment, Terminal& terminal)
     : environment_(environment), terminal_(terminal) {}
-SerialLine::~SerialLine() = default;
-void SerialLine::open(int port, int, int, int, long, int) { open_ = port != 0; }
-void SerialLine::close() { open_ = false; }
+
+SerialLine::~SerialLine() { close(); }
+
+void SerialLine::open(int port, int, int, int, long, int flowControl) {
+  close();
+  kind_ = Kind::kNone;
+  raised_ = hungUp_ = throttled_ = modemLines_ = hasSavedMode_ = false;
+  savedFlags_ = -1;
+  if (port <= 0) return;
+
+  const std::string value = portValue(environment_, port);
+  const std::string operation = "open COM" + std::to_string(port);
+  if (value == "stdio")
+    kind_ = Kind::kStandardIo;
+  else if (value.rfind("fd:", 0) == 0)
+    kind_ = Kind::kDescriptor;
+  else
+    kind_ = Kind::kDevice;
+
+  switch (kind_) {
+    case Kind::kStandardIo:
+      openStandardIo();
+      break;
+    case Kind::kDevice:
+      openDevice(value, operation, flowControl);
+      break;
+    case Kind::kDescriptor:
+      openDescriptor(value, operation);
+      break;
+    case Kind::kNone:
+      return;
+  }
+  // Whatever names the door's own standard input or output is the caller's, never the
+  // sysop's keyboard: a caller must not reach the sysop keys or the shell.
+  if (sameFile(inputFd_, terminal_.inputFd()) || sameFile(inputFd_, terminal_.outputFd()))
+    terminal_.handToCaller();
+  int bits = 0;
+  modemLines_ = ::ioctl(inputFd_, TIOCMGET, &bits) == 0;
+  open_ = true;
+}
+
+void SerialLine::openStandardIo() {
+  inputFd_ = terminal_.inputFd();
+  outputFd_ = terminal_.outputFd();
+  terminal_.handToCaller();
+  terminal_.enterRawMode();
+}
+
+void SerialLine::openDevice(const std::string& path, const std::string& operation,
+                            int flowControl) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw IoError(errno, operation, path);
+  termios mode{};
+  // Not a terminal at all (a FIFO): used as it is.
+  if (tcgetattr(fd, &mode) == 0) {
+    savedMode_ = mode;
+    savedMode_.c_cflag &= ~HUPCL;
+    hasSavedMode_ = true;
+    makeRaw(mode, flowControl);
+    if (tcsetattr(fd, TCSANOW, &mode) != 0) {
+      const int error = errno;
+      ::close(fd);
+      throw IoError(error, operation, path);
+    }
+    // A pseudo-terminal has no modem lines; that is no failure.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIS, &lines);
+  }
+  inputFd_ = outputFd_ = fd;
+}
+
+void SerialLine::openDescriptor(const std::string& value, const std::string& operation) {
+  const int fd = descriptorNumber(value);
+  if (fd < 0) throw IoError(EINVAL, operation, value);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) throw IoError(errno, operation, value);
+  savedFlags_ = flags;
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  inputFd_ = outputFd_ = fd;
+}
+
+void SerialLine::close() {
+  if (!open_) return;
+  if (throttled_) throttle(false);
+  switch (kind_) {
+    case Kind::kDevice:
+      if (hasSavedMode_) tcsetattr(inputFd_, TCSANOW, &savedMode_);
+      ::close(inputFd_);
+      break;
+    case Kind::kDescriptor:
+      // The descriptor is the BBS's: it stays open, in the mode it came in.
+      ::fcntl(inputFd_, F_SETFL, savedFlags_);
+      break;
+    case Kind::kStandardIo:
+      // Raw mode stays until the terminal is restored at exit, so that what the caller types
+      // while the line is closed for a moment is not echoed by the terminal.
+    case Kind::kNone:
+      break;
+  }
+  open_ = false;
+  inputFd_ = outputFd_ = -1;
+  head_ = count_ = 0;
+}
+
 bool SerialLine::isOpen() const { return open_; }
-bool SerialLine::usesStandardIo() const { return true; }
-void SerialLine::flushInput() {}
-bool SerialLine::dataWaiting() { return false; }
-int SerialLine::readChar() { return 0; }
-bool SerialLine::carrierLost() { return false; }
-void SerialLine::sendString(std::string_view) {}
+
+bool SerialLine::usesStandardIo() const { return kind_ == Kind::kStandardIo; }
+
+void SerialLine::pump() {
+  if (!open_ || hungUp_ || throttled_ || count_ == kBufferSize) return;
+  char chunk[kBufferSize];
+  size_t got = 0;
+  if (readAvailable(inputFd_, chunk, kBufferSize - count_, got) == ReadOutcome::kEnded) {
+    hungUp_ = true;
+    return;
+  }
+  for (size_t i = 0; i < got; ++i) {
+    buffer_[(head_ + count_) % kBufferSize] = static_cast<unsigned char>(chunk[i]);
+    ++count_;
+  }
+  if (count_ > kHighMark) throttle(true);
+}
+
+void SerialLine::throttle(bool on) {
+  throttled_ = on;
+  if (!modemLines_) return;
+  int rts = TIOCM_RTS;
+  ::ioctl(inputFd_, on ? TIOCMBIC : TIOCMBIS, &rts);
+}
+
+void SerialLine::flushInput() {
+  if (!open_) return;
+  head_ = count_ = 0;
+  if (::isatty(inputFd_) == 1) {
+    tcflush(inputFd_, TCIFLUSH);
+  } else {
+    // A socket or pipe has no flush: read away what is there now, a bounded amount.
+    char chunk[4096];
+    size_t got = 0;
+    for (int i = 0; i < 16; ++i) {
+      const ReadOutcome r = readAvailable(inputFd_, chunk, sizeof chunk, got);
+      if (r == ReadOutcome::kEnded) hungUp_ = true;
+      if (r != ReadOutcome::kData) break;
+    }
+  }
+  if (throttled_) throttle(false);
+}
+
+bool SerialLine::dataWaiting() {
+  if (!open_) return false;
+  pump();
+  if (carrierLost()) {
+    raised_ = true;
+    return false;
+  }
+  return count_ > 0;
+}
+
+int SerialLine::readChar() {
+  if (!open_) return 0;
+  if (count_ == 0) pump();
+  if (count_ == 0) return 0;
+  const int byte = buffer_[head_];
+  head_ = (head_ + 1) % kBufferSize;
+  --count_;
+  if (throttled_ && count_ < kLowMark) throttle(false);
+  return byte;
+}
+
+bool SerialLine::modemCarrierLow() const {
+  if (!modemLines_) return false;
+  int bits = 0;
+  if (::ioctl(inputFd_, TIOCMGET, &bits) != 0) return false;
+  return (bits & TIOCM_CD) == 0;
+}
+
+bool SerialLine::carrierLost() {
+  if (!open_) return false;
+  if (hangupSignalled() || hungUp_) return true;
+  if (reportsHangUp(inputFd_) || (outputFd_ != inputFd_ && reportsHangUp(outputFd_))) {
+    hungUp_ = true;
+    return true;
+  }
+  return modemCarrierLow();
+}
+
+void SerialLine::sendString(std::string_view bytes) {
+  if (!open_ || bytes.empty()) return;
+  if (carrierLost()) {
+    raised_ = true;
+    return;
+  }
+  if (!writeAll(outputFd_, bytes, [this] { return carrierLost(); })) {
+    // A write that fails is a line that is gone.
+    hungUp_ = true;
+    raised_ = true;
+  }
+}
+
 bool SerialLine::carrierEventRaised() const { return raised_; }
-int SerialLine::pollFd() const { return -1; }
+
+// Not while the buffer is over its mark (nothing would be read) or after a hang-up (the
+// descriptor would wake every poll at once).
+int SerialLine::pollFd() const { return open_ && !hungUp_ && !throttled_ ? inputFd_ : -1; }
 
 }  // namespace platform

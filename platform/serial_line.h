@@ -1,6 +1,9 @@
 #pragma once
 
-#include <memory>
+#include <termios.h>
+
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/line.h"
@@ -14,8 +17,16 @@ namespace platform {
 //   a device path          a serial port or one end of a pseudo-terminal, raw 8-bit, RTS/CTS,
 //                          speed and framing as the BBS left them, DTR kept on close;
 //   "fd:N"                 an inherited, already connected descriptor (a socket).
+// The interrupt line, data bits, parity and rate of open() have no meaning here: the BBS has
+// set the line up already.
 class SerialLine : public Line {
  public:
+  static constexpr size_t kBufferSize = 2048;
+  // Above the high mark the kernel is no longer drained, so that its flow control holds the
+  // sender; below the low mark draining starts again.
+  static constexpr size_t kHighMark = 1536;
+  static constexpr size_t kLowMark = 512;
+
   SerialLine(Environment& environment, Terminal& terminal);
   ~SerialLine() override;
 
@@ -31,11 +42,37 @@ class SerialLine : public Line {
   bool carrierEventRaised() const override;
   int pollFd() const override;
 
+  // Bytes in the receive buffer.
+  size_t buffered() const { return count_; }
+
  private:
+  enum class Kind { kNone, kStandardIo, kDevice, kDescriptor };
+
+  void openStandardIo();
+  void openDevice(const std::string& path, const std::string& operation, int flowControl);
+  void openDescriptor(const std::string& value, const std::string& operation);
+  void pump();
+  void throttle(bool on);
+  bool modemCarrierLow() const;
+
   Environment& environment_;
   Terminal& terminal_;
+  Kind kind_ = Kind::kNone;
   bool open_ = false;
   bool raised_ = false;
+  bool hungUp_ = false;
+  bool throttled_ = false;
+  int inputFd_ = -1;
+  int outputFd_ = -1;
+  // Whether the device answers TIOCMGET, so it has a carrier-detect line to watch.
+  bool modemLines_ = false;
+  bool hasSavedMode_ = false;
+  termios savedMode_{};
+  int savedFlags_ = -1;
+
+  std::array<unsigned char, kBufferSize> buffer_{};
+  size_t head_ = 0;
+  size_t count_ = 0;
 };
 
 }  // namespace platform

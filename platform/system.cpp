@@ -1,15 +1,84 @@
-// Placeholder until the real shell lands.
 #include "platform/system.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace platform {
+
+namespace {
+
+constexpr int kDefaultedSignals[] = {SIGHUP, SIGPIPE, SIGTERM, SIGINT, SIGQUIT, SIGABRT};
+
+[[noreturn]] void runShellChild(const std::string& shell) {
+  // The shell gets the signals as a fresh program would: defaults, nothing blocked.
+  for (int signal : kDefaultedSignals) std::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Run directly, never through "sh -c", so nothing in the name is read as a command.
+  execl(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
+  const std::string message =
+      "sprizzle: cannot run the shell " + shell + ": " + std::strerror(errno) + "\r\n";
+  (void)!::write(2, message.data(), message.size());
+  _exit(127);
+}
+
+// A job-control shell moves the terminal to its own process group; if it ended without
+// giving it back, take it back, or the door's next terminal call would stop it.
+void takeTerminalBack() {
+  if (::isatty(0) != 1 || tcgetpgrp(0) == getpgrp()) return;
+  struct sigaction ignore {};
+  struct sigaction old {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTOU, &ignore, &old);
+  tcsetpgrp(0, getpgrp());
+  sigaction(SIGTTOU, &old, nullptr);
+}
+
+}  // namespace
 
 std::optional<std::string> SystemEnvironment::get(const std::string& name) const {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
-void SystemShell::runInteractive() {}
+
+void SystemShell::runInteractive() {
+  // Only a sysop at a real local terminal gets a shell; never the caller's line.
+  if (!console_.interactive()) return;
+  const char* fromEnvironment = std::getenv("SHELL");
+  const std::string shell =
+      fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/bin/sh";
+
+  console_.suspend();
+  // Like system(): the keyboard's interrupt and quit are the shell's while it runs.
+  struct sigaction ignore {};
+  struct sigaction oldInterrupt {};
+  struct sigaction oldQuit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldInterrupt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  const pid_t child = fork();
+  if (child == 0) runShellChild(shell);
+  if (child > 0) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+  sigaction(SIGINT, &oldInterrupt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  takeTerminalBack();
+  console_.resume();
+}
 
 }  // namespace platform

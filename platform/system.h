@@ -11,6 +11,7 @@ class SystemEnvironment : public Environment {
 };
 
 // The sysop's $SHELL (else /bin/sh) on the console, with the terminal in its normal mode.
+// Nothing runs when the console is not a local terminal a person types on.
 class SystemShell : public Shell {
  public:
   explicit SystemShell(Console& console) : console_(console) {}

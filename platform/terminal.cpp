@@ -1,16 +1,170 @@
-// Placeholder until the real terminal lands.
 #include "platform/terminal.h"
 
+#include <langinfo.h>
+#include <strings.h>
 #include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
 
 namespace platform {
 
-Terminal::Terminal() {
-  inputIsTerminal_ = ::isatty(0) == 1;
-  outputIsTerminal_ = ::isatty(1) == 1;
+namespace {
+
+enum ScreenChange { kWindow = 1, kCursor = 2, kColours = 4 };
+
+// A copy of the terminal in raw mode (there is one per process), kept where a signal handler
+// may read it: the handler may only call tcsetattr and write.
+volatile sig_atomic_t published = 0;
+volatile sig_atomic_t publishedChanges = 0;
+int publishedInput = -1;
+int publishedOutput = -1;
+termios publishedMode{};
+Terminal* owner = nullptr;
+
+void writeConstant(int fd, const char* text, size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, text, length);
+    if (n <= 0) return;
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
 }
+
+// Saving and restoring the cursor around the reset keeps it where it was: ESC [ r alone
+// would send it to the top left.
+void undoScreenChanges(int fd, int changes) {
+  if (changes & kColours) writeConstant(fd, "\x1b[0m", 4);
+  if (changes & kWindow) writeConstant(fd, "\x1b" "7\x1b[r\x1b" "8", 7);
+  if (changes & kCursor) writeConstant(fd, "\x1b[?25h", 6);
+}
+
+void restoreFromSignal(int signal) {
+  if (published) {
+    tcsetattr(publishedInput, TCSANOW, &publishedMode);
+    undoScreenChanges(publishedOutput, publishedChanges);
+  }
+  // SA_RESETHAND put the default action back; SA_NODEFER lets it act now.
+  ::raise(signal);
+}
+
+void restoreAtExit() {
+  if (owner != nullptr) owner->restore();
+}
+
+void installExitHooks() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(restoreAtExit);
+  for (int signal : {SIGINT, SIGQUIT, SIGABRT}) {
+    struct sigaction old {};
+    sigaction(signal, nullptr, &old);
+    // An ignored signal (a BBS that starts doors that way) stays ignored.
+    if (old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = restoreFromSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+}  // namespace
+
+bool localeIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset != nullptr &&
+           (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
+Terminal::Terminal() : Terminal(0, 1, localeIsUtf8()) {}
+
+Terminal::Terminal(int inputFd, int outputFd, bool utf8)
+    : inputFd_(inputFd),
+      outputFd_(outputFd),
+      inputIsTerminal_(::isatty(inputFd) == 1),
+      outputIsTerminal_(::isatty(outputFd) == 1),
+      utf8_(utf8) {}
+
 Terminal::~Terminal() { restore(); }
-void Terminal::enterRawMode() {}
-void Terminal::restore() {}
+
+void Terminal::enterRawMode() {
+  if (raw_ || !inputIsTerminal_) return;
+  if (tcgetattr(inputFd_, &saved_) != 0) return;
+  termios raw = saved_;
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~OPOST;
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Reads are only made after poll says there is something; VMIN 1 keeps a read that finds
+  // nothing from looking like end of file.
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // TCSANOW: input already typed (the caller's, on standard input) must not be thrown away.
+  if (tcsetattr(inputFd_, TCSANOW, &raw) != 0) return;
+  raw_ = true;
+  publish();
+}
+
+void Terminal::restore() {
+  if (raw_) {
+    tcsetattr(inputFd_, TCSANOW, &saved_);
+    raw_ = false;
+  }
+  if (screenChanges_ != 0) {
+    undoScreenChanges(outputFd_, screenChanges_);
+    screenChanges_ = 0;
+  }
+  publish();
+}
+
+void Terminal::noteWindowSet() {
+  screenChanges_ |= kWindow;
+  publish();
+}
+
+void Terminal::noteCursorHidden(bool hidden) {
+  if (hidden)
+    screenChanges_ |= kCursor;
+  else
+    screenChanges_ &= ~kCursor;
+  publish();
+}
+
+void Terminal::noteColoursSet() {
+  screenChanges_ |= kColours;
+  publish();
+}
+
+// The copy is taken down while it changes, so a signal never sees half of it.
+void Terminal::publish() {
+  if (!raw_ && screenChanges_ == 0) {
+    if (owner == this) {
+      published = 0;
+      owner = nullptr;
+    }
+    return;
+  }
+  installExitHooks();
+  published = 0;
+  owner = this;
+  publishedInput = inputFd_;
+  publishedOutput = outputFd_;
+  publishedMode = saved_;
+  publishedChanges = screenChanges_;
+  // Without raw mode the saved mode is not ours to set; only the screen is put back.
+  if (!raw_) publishedInput = -1;
+  published = 1;
+}
 
 }  // namespace platform

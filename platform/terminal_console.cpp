@@ -1,34 +1,153 @@
-// Placeholder until the real console lands.
 #include "platform/terminal_console.h"
 
-#include <unistd.h>
+#include "platform/cp437.h"
+#include "platform/descriptor.h"
+#include "platform/signals.h"
 
 namespace platform {
 
+namespace {
+
+// The PC numbers its colours blue-first, ANSI red-first.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Enough for what a person types or a terminal answers between two reads.
+constexpr size_t kReadChunk = 256;
+
+}  // namespace
+
+std::string attributeSequence(int fgColor, int bgColor, bool blink) {
+  std::string s = "\x1b[0";
+  if (fgColor & 8) s += ";1";
+  s += ";3" + std::to_string(kAnsiColour[fgColor & 7]);
+  s += ";4" + std::to_string(kAnsiColour[bgColor & 7]);
+  if (blink) s += ";5";
+  s += "m";
+  return s;
+}
+
 TerminalConsole::TerminalConsole(Terminal& terminal, Clock& clock)
-    : terminal_(terminal), clock_(clock) {}
-bool TerminalConsole::present() const { return !detached_; }
-bool TerminalConsole::interactive() const { return !detached_ && terminal_.inputIsTerminal(); }
-void TerminalConsole::write(std::string_view bytes) {
-  if (!detached_) (void)!::write(1, bytes.data(), bytes.size());
+    : terminal_(terminal), clock_(clock), decoder_(terminal.utf8()) {}
+
+bool TerminalConsole::present() const { return !detached_ && !terminal_.heldByCaller(); }
+
+bool TerminalConsole::interactive() const { return present() && terminal_.inputIsTerminal(); }
+
+void TerminalConsole::write(std::string_view pcBytes) {
+  if (!terminal_.utf8()) {
+    out_.append(pcBytes);
+  } else {
+    // 0..127 go as they are: escape sequences and line ends must keep working.
+    for (char c : pcBytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 128)
+        out_ += c;
+      else
+        appendUtf8(out_, cp437ToUnicode(b));
+    }
+  }
+  flush();
 }
-void TerminalConsole::writeGlyphs(std::string_view bytes) { write(bytes); }
-void TerminalConsole::bell() { write("\a"); }
-void TerminalConsole::setWindow(int, int) {}
-void TerminalConsole::moveCursor(int, int) {}
-void TerminalConsole::setAttribute(int, int, bool) {}
-void TerminalConsole::showCursor(bool) {}
-void TerminalConsole::clear() {}
-void TerminalConsole::newLine() { write("\r\n"); }
-int TerminalConsole::inputFd() const { return detached_ ? -1 : 0; }
+
+void TerminalConsole::writeGlyphs(std::string_view pcBytes) {
+  for (char c : pcBytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (terminal_.utf8())
+      appendUtf8(out_, cp437ToUnicode(b));
+    else
+      out_ += cp437ToAscii(b);
+  }
+  flush();
+}
+
+void TerminalConsole::bell() {
+  out_ += '\a';
+  flush();
+}
+
+void TerminalConsole::setWindow(int topRow, int bottomRow) {
+  out_ += "\x1b[" + std::to_string(topRow) + ";" + std::to_string(bottomRow) + "r";
+  if (present()) terminal_.noteWindowSet();
+  flush();
+}
+
+void TerminalConsole::moveCursor(int row, int column) {
+  out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  flush();
+}
+
+void TerminalConsole::setAttribute(int fgColor, int bgColor, bool blink) {
+  out_ += attributeSequence(fgColor, bgColor, blink);
+  if (present()) terminal_.noteColoursSet();
+  flush();
+}
+
+void TerminalConsole::showCursor(bool visible) {
+  out_ += visible ? "\x1b[?25h" : "\x1b[?25l";
+  if (present()) terminal_.noteCursorHidden(!visible);
+  flush();
+}
+
+void TerminalConsole::clear() {
+  out_ += "\x1b[2J\x1b[H";
+  flush();
+}
+
+void TerminalConsole::newLine() {
+  out_ += "\r\n";
+  flush();
+}
+
+void TerminalConsole::flush() {
+  if (present() && !out_.empty())
+    writeAll(terminal_.outputFd(), out_, [] { return hangupSignalled(); });
+  out_.clear();
+}
+
+int TerminalConsole::inputFd() const {
+  return present() && !inputEnded_ ? terminal_.inputFd() : -1;
+}
+
+void TerminalConsole::readKeyboard() {
+  // Only when every decoded key has been taken, so a flood of input waits in the kernel.
+  if (inputFd() < 0 || decoder_.hasKeys()) return;
+  char chunk[kReadChunk];
+  size_t got = 0;
+  switch (readAvailable(terminal_.inputFd(), chunk, sizeof chunk, got)) {
+    case ReadOutcome::kData:
+      decoder_.feed(std::string_view(chunk, got), clock_.monotonicMs());
+      break;
+    case ReadOutcome::kEnded:
+      // End of file: no more keys, and nothing left to wake the waiter.
+      inputEnded_ = true;
+      break;
+    case ReadOutcome::kNothing:
+      break;
+  }
+}
+
 std::string TerminalConsole::readKey() {
-  char c;
-  if (::read(0, &c, 1) == 1) return std::string(1, c);
-  return {};
+  if (!present()) return {};
+  readKeyboard();
+  return decoder_.next(clock_.monotonicMs());
 }
-bool TerminalConsole::keyPending() const { return false; }
-void TerminalConsole::suspend() {}
-void TerminalConsole::resume() {}
+
+bool TerminalConsole::keyPending() const {
+  return present() && decoder_.ready(clock_.monotonicMs());
+}
+
+int TerminalConsole::msUntilKeySettles() const {
+  return present() ? decoder_.msUntilSettled(clock_.monotonicMs()) : -1;
+}
+
+void TerminalConsole::suspend() {
+  if (present()) terminal_.restore();
+}
+
+void TerminalConsole::resume() {
+  if (present()) terminal_.enterRawMode();
+}
+
 void TerminalConsole::detach() { detached_ = true; }
 
 }  // namespace platform

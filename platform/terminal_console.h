@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_decoder.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -29,14 +30,25 @@ class TerminalConsole : public Console {
   int inputFd() const override;
   std::string readKey() override;
   bool keyPending() const override;
+  int msUntilKeySettles() const override;
   void suspend() override;
   void resume() override;
   void detach() override;
 
  private:
+  // Every call builds its bytes here and hands them to the terminal in one write.
+  void flush();
+  void readKeyboard();
+
   Terminal& terminal_;
   Clock& clock_;
+  KeyDecoder decoder_;
+  std::string out_;
   bool detached_ = false;
+  bool inputEnded_ = false;
 };
+
+// The select-graphic-rendition sequence for a PC attribute: the bright colours 8..15 as bold.
+std::string attributeSequence(int fgColor, int bgColor, bool blink);
 
 }  // namespace platform

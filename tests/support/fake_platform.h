@@ -5,6 +5,7 @@
 // instead of sleeping.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ class FakeLine : public platform::Line {
   int closeCount = 0;
   int lastPort = -1;
   bool raised = false;
+  bool standardIo = false;        // the caller is on the door's own standard input and output
+  std::function<void()> onClose;  // runs inside close(), to look at the door's state then
 
   void open(int port, int, int, int, long, int) override {
     opened = port != 0;
@@ -71,9 +74,10 @@ class FakeLine : public platform::Line {
   void close() override {
     opened = false;
     ++closeCount;
+    if (onClose) onClose();
   }
   bool isOpen() const override { return opened; }
-  bool usesStandardIo() const override { return false; }
+  bool usesStandardIo() const override { return standardIo; }
   void flushInput() override { incoming.clear(); }
   bool dataWaiting() override {
     if (carrierLost()) {
@@ -183,6 +187,8 @@ class FakeConsole : public platform::Console {
     return k;
   }
   bool keyPending() const override { return !keys.empty(); }
+  int settleMs = -1;  // what msUntilKeySettles() reports
+  int msUntilKeySettles() const override { return settleMs; }
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
   void detach() override { detached = true; }
@@ -199,14 +205,37 @@ class FakeWaiter : public platform::Waiter {
   void waitForInput(int timeoutMs) override {
     ++waits;
     clock_.advanceMs(timeoutMs > 0 ? timeoutMs : 0);
+    runDue();
   }
   void pause(int ms) override {
     pausedMs += ms;
     clock_.advanceMs(ms);
+    runDue();
+  }
+
+  // Something the caller or the sysop does later: runs once the fake clock's monotonic time
+  // has reached atMs, checked after every wait and pause.
+  void at(int64_t atMs, std::function<void()> action) {
+    scheduled_.push_back({atMs, std::move(action)});
   }
 
  private:
+  void runDue() {
+    for (bool ran = true; ran;) {
+      ran = false;
+      for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
+        if (it->first > clock_.monotonic) continue;
+        auto action = std::move(it->second);
+        scheduled_.erase(it);
+        action();
+        ran = true;
+        break;
+      }
+    }
+  }
+
   FakeClock& clock_;
+  std::vector<std::pair<int64_t, std::function<void()>>> scheduled_;
 };
 
 class FakeEnvironment : public platform::Environment {
@@ -222,7 +251,11 @@ class FakeEnvironment : public platform::Environment {
 class FakeShell : public platform::Shell {
  public:
   int runs = 0;
-  void runInteractive() override { ++runs; }
+  std::function<void()> onRun;  // runs while the shell "runs"
+  void runInteractive() override {
+    ++runs;
+    if (onRun) onRun();
+  }
 };
 
 // A whole fake machine with a zeroed door state, as the door kit sees it at start.

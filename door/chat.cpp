@@ -1,0 +1,67 @@
+#include "door/chat.h"
+
+#include <string>
+
+#include "door/input.h"
+#include "door/time_check.h"
+#include "output/screen_control.h"
+#include "output/status_line.h"
+#include "output/text_output.h"
+
+namespace door {
+
+namespace {
+
+std::string clockHoursMinutes(const output::Kit& kit) {
+  return platform::timeText(kit.sys.clock.now()).substr(0, 5);
+}
+
+}  // namespace
+
+int minutesBetween(int fromMinuteOfDay, int toMinuteOfDay) {
+  const int minutes = toMinuteOfDay - fromMinuteOfDay;
+  return minutes < 0 ? minutes + 1440 : minutes;
+}
+
+void runChat(output::Kit& kit) {
+  auto& ds = kit.ds;
+  ds.lastKeySecondOfDay = secondsOfDay(kit);
+  // Chat is always shown locally, even with the local display switched off.
+  const int16_t displayBefore = ds.screenDisplayOn;
+  ds.screenDisplayOn = -1;
+  output::clearScreen(kit, 0);
+  output::showText(kit, "Sysop CHAT active at " + clockHoursMinutes(kit), 15, 0, 0, 0, 0, 0, 1, 0,
+                   0);
+  const int startMinute = minuteOfDay(kit);
+  ds.chatActive = 1;
+  ds.cursorRow = 3;
+  ds.cursorColumn = 1;
+  kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
+
+  do {
+    getInput(kit, 0, 0, 10, 0);
+    kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
+  } while (ds.inputText != "\x1b");
+
+  ds.inputText.clear();
+  ds.lastKeySecondOfDay = secondsOfDay(kit);
+  int32_t lastActivity = ds.lastKeySecondOfDay;
+  checkTime(kit, lastActivity);
+  output::newLines(kit, 2);
+  output::showText(kit, "Sysop CHAT ended at " + clockHoursMinutes(kit), 15, 0, 0, 0, 0, 0, 1, 0,
+                   0);
+  // Time spent chatting with the sysop is not the caller's.
+  ds.timeAdjustMinutes =
+      static_cast<int16_t>(ds.timeAdjustMinutes - minutesBetween(startMinute, minuteOfDay(kit)));
+  output::statusLine(kit, 2);
+
+  ds.chatActive = 0;
+  ds.screenDisplayOn = displayBefore;
+  if (displayBefore == 0) {
+    kit.sys.console.setAttribute(7, 0, false);
+    kit.sys.console.setWindow(1, 25);
+    kit.sys.console.clear();
+  }
+}
+
+}  // namespace door

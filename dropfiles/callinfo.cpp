@@ -1,0 +1,170 @@
+#include "dropfiles/callinfo.h"
+
+#include "dropfiles/drop_files.h"
+#include "dropfiles/error_lines.h"
+#include "dropfiles/file_access.h"
+#include "dropfiles/line_file.h"
+#include "dropfiles/text_parts.h"
+
+namespace dropfiles {
+
+namespace {
+
+constexpr int kLines = 36;
+constexpr size_t kMinimumBytes = 12;
+
+// Line 2 codes the connection speed in one digit, both ways.
+struct SpeedCode {
+  const char* code;
+  const char* speed;
+};
+constexpr SpeedCode kSpeedCodes[] = {{"0", "2400"}, {"1", "300"},   {"2", "1200"},
+                                     {"3", "9600"}, {"4", "19200"}, {"5", "LOCAL"}};
+
+std::string speedOfCode(const std::string& code) {
+  for (const auto& s : kSpeedCodes)
+    if (code == s.code) return s.speed;
+  return code;
+}
+
+// A speed outside the table goes back as it was read, so the line keeps its place and value.
+std::string codeOfSpeed(const std::string& speed) {
+  for (const auto& s : kSpeedCodes)
+    if (speed == s.speed) return s.code;
+  return speed;
+}
+
+void readPort(DoorState& ds, const std::string& port) {
+  ds.comPortText = port;
+  ds.comPortNumber = 0;
+  const char* const ports[] = {"COM1", "COM2", "COM3", "COM4"};
+  for (int16_t i = 0; i < 4; ++i)
+    if (port == ports[i] || port == std::string(ports[i]) + ":")
+      ds.comPortNumber = static_cast<int16_t>(i + 1);
+  if (ds.comPortNumber == 0) ds.connectSpeedText = "LOCAL";
+}
+
+void readCaller(DoorState& ds, const LineTable& line) {
+  ds.userName = line[1];
+  ds.connectSpeedText = speedOfCode(line[2]);
+  ds.callingFrom = line[3];
+  ds.securityLevel = textToInt32(line[4]);
+  ds.minutesLeft = textToInt16(line[5]);
+  ds.graphicsModeText = line[6];
+  ds.ansiColor = line[6] == "COLOR" ? -1 : 0;
+  ds.userPassword = line[7];
+  ds.userRecordNumber = textToInt16(line[8]);
+  ds.minutesUsed = textToInt16(line[9]);
+  ds.callInfoLine10 = line[10];
+  // line 11: logon time, hh:mm and more
+  ds.callInfoLogonText = line[11];
+  ds.logonTimeText = trimBlanks(leftText(line[11], 5));
+  ds.logonMinuteOfDay = minuteOfDayFrom(ds.logonTimeText);
+  ds.conferencesText = line[12];
+  ds.filesToday = textToInt32(line[13]);
+  ds.dailyDownloadMaxK = textToInt32(line[14]);
+  ds.dailyDownloadK = textToInt32(line[15]);
+  ds.callInfoLine16 = textToInt32(line[16]);
+  ds.homePhone = line[17];
+  // line 18: last call, mm/dd/yy and more
+  ds.callInfoDateText = line[18];
+  ds.lastCallDate = leftText(line[18], 8);
+  for (char& c : ds.lastCallDate)
+    if (c == '/') c = '-';
+}
+
+void readAccount(DoorState& ds, const LineTable& line) {
+  ds.expertModeText = line[19];
+  ds.defaultProtocolText = line[20];
+  ds.lastNewScanDate = line[21];
+  ds.timesOn = textToInt16(line[22]);
+  ds.pageLength = textToInt16(line[23]);
+  ds.callInfoLine24 = line[24];
+  ds.totalUploads = textToInt32(line[25]);
+  ds.totalDownloads = textToInt32(line[26]);
+  ds.callInfoLine27 = line[27];
+  ds.callInfoLocalText = line[28];
+  if (upperCase(line[28]) == "LOCAL") ds.connectSpeedText = "LOCAL";
+  readPort(ds, line[29]);
+  ds.birthDateText = line[30];
+}
+
+// Lines 31 to 36 came later; a file without them leaves the fields as they were.
+void readOptional(DoorState& ds, const LineTable& line) {
+  ds.nodeNumber = 1;
+  if (!line[31].empty()) ds.dteRateText = line[31];
+  if (!line[32].empty()) ds.callInfoLine32 = line[32];
+  if (!line[33].empty()) {
+    ds.errorCorrectionText = line[33];
+    if (contains(line[33], "MNP")) ds.errorCorrecting = 1;
+  }
+  if (!line[34].empty()) ds.callInfoLine34 = line[34];
+  if (!line[35].empty()) {
+    int16_t node = textToInt16(line[35]);
+    ds.nodeNumber = node > 0 ? node : 1;
+  }
+  if (!line[36].empty()) ds.callInfoLine36 = line[36];
+}
+
+}  // namespace
+
+void parseCallInfo(DoorState& ds, std::string_view bytes) {
+  checkMinimumSize(bytes, kMinimumBytes, ds.dropFilePath);
+  LineTable line = parseLines(bytes, kLines, AtEnd::stop, ds.dropFilePath, kReadCallInfoLine);
+  readCaller(ds, line);
+  readAccount(ds, line);
+  readOptional(ds, line);
+  ds.screenDisplayOn = -1;
+  ds.dropFileKind = kCallInfoKind;
+}
+
+std::string callInfoBytes(const DoorState& ds) {
+  return joinLines({
+      ds.userName,                        // 1
+      codeOfSpeed(ds.connectSpeedText),   // 2
+      ds.callingFrom,                     // 3
+      plainNumber(ds.securityLevel),      // 4
+      plainNumber(ds.timeLeftMinutes),    // 5
+      ds.graphicsModeText,                // 6
+      ds.userPassword,                    // 7
+      plainNumber(ds.userRecordNumber),   // 8
+      plainNumber(ds.minutesUsed),        // 9
+      ds.callInfoLine10,                  // 10
+      ds.callInfoLogonText,               // 11
+      ds.conferencesText,                 // 12
+      plainNumber(ds.filesToday),         // 13
+      plainNumber(ds.dailyDownloadMaxK),  // 14
+      plainNumber(ds.dailyDownloadK),     // 15
+      plainNumber(ds.callInfoLine16),     // 16
+      ds.homePhone,                       // 17
+      ds.callInfoDateText,                // 18
+      ds.expertModeText,                  // 19
+      ds.defaultProtocolText,             // 20
+      ds.lastNewScanDate,                 // 21
+      plainNumber(ds.timesOn),            // 22
+      plainNumber(ds.pageLength),         // 23
+      ds.callInfoLine24,                  // 24
+      plainNumber(ds.totalUploads),       // 25
+      plainNumber(ds.totalDownloads),     // 26
+      ds.callInfoLine27,                  // 27
+      ds.callInfoLocalText,               // 28
+      ds.comPortText,                     // 29
+      ds.birthDateText,                   // 30
+      ds.dteRateText,                     // 31
+      ds.callInfoLine32,                  // 32
+      ds.errorCorrectionText,             // 33
+      ds.callInfoLine34,                  // 34
+      plainNumber(ds.nodeNumber),         // 35
+      ds.callInfoLine36,                  // 36
+  });
+}
+
+void readCallInfo(DoorState& ds) {
+  parseCallInfo(ds, readWholeFile(ds.dropFilePath, kReadCallInfoLine));
+}
+
+void writeCallInfo(const DoorState& ds) {
+  replaceFile(ds.dropFilePath, callInfoBytes(ds), kWriteCallInfoLine);
+}
+
+}  // namespace dropfiles

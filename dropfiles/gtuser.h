@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+#include "dropfiles/door_state.h"
+#include "platform/clock.h"
+
+namespace dropfiles {
+
+inline constexpr int kGtUserKind = 9;
+
+// A GTUSER.BBS line, from the file's bytes, into the record; `now` counts the minutes the
+// caller has spent since the logon. The file is never written back.
+void parseGtUser(DoorState& ds, std::string_view bytes, const platform::WallTime& now);
+
+// The level a GTUSER.BBS security character stands for.
+int32_t gtUserSecurityLevel(char c);
+
+// With the clock given; drop_files.h's form uses the system's.
+void readGtUser(DoorState& ds, const platform::Clock& clock);
+
+}  // namespace dropfiles

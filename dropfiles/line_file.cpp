@@ -1,0 +1,51 @@
+#include "dropfiles/line_file.h"
+
+#include "dropfiles/drop_files.h"
+#include "dropfiles/kit_error.h"
+#include "dropfiles/text_number.h"
+
+namespace dropfiles {
+
+namespace {
+constexpr char kEndOfFile = 0x1a;  // Ctrl-Z: DOS text files may end with it
+}  // namespace
+
+LineTable parseLines(std::string_view bytes, int count, AtEnd atEnd, const std::string& path,
+                     int errorLine, Blanks blanks) {
+  std::string_view data = bytes.substr(0, bytes.find(kEndOfFile));
+  std::vector<std::string> lines(count > 0 ? static_cast<size_t>(count) : 0);
+  size_t pos = 0;
+  int read = 0;
+  for (; read < count; ++read) {
+    if (pos >= data.size()) {
+      if (atEnd == AtEnd::stop) break;
+      throw KitError(kInputPastEnd, errorLine, path,
+                     "the file ends before line " + std::to_string(read + 1));
+    }
+    size_t end = data.find_first_of("\r\n", pos);
+    std::string_view line = data.substr(pos, end == std::string_view::npos ? end : end - pos);
+    if (end == std::string_view::npos)
+      pos = data.size();
+    else if (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n')
+      pos = end + 2;
+    else
+      pos = end + 1;
+    lines[read] = blanks == Blanks::trim ? trimBlanks(line) : std::string(line);
+  }
+  return LineTable(std::move(lines), read);
+}
+
+void checkMinimumSize(std::string_view bytes, size_t minimum, const std::string& path) {
+  if (bytes.size() < minimum) throw TooSmallFile(path);
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace dropfiles

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dropfiles/door_state.h"
+#include "platform/clock.h"
+
+namespace dropfiles {
+
+inline constexpr int kSfDoorsKind = 7;
+
+// An SFDOORS.DAT, from its bytes, into the record; `now` stands in for the last call and the
+// logon, which the format does not give as such.
+void parseSfDoors(DoorState& ds, std::string_view bytes, const platform::WallTime& now);
+
+// All 32 lines as the door hands them back.
+std::string sfDoorsBytes(const DoorState& ds);
+
+// With the clock given; drop_files.h's form uses the system's.
+void readSfDoors(DoorState& ds, const platform::Clock& clock);
+
+}  // namespace dropfiles

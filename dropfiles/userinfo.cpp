@@ -1,0 +1,35 @@
+#include "dropfiles/userinfo.h"
+
+#include "dropfiles/drop_files.h"
+#include "dropfiles/error_lines.h"
+#include "dropfiles/file_access.h"
+#include "dropfiles/line_file.h"
+#include "dropfiles/text_parts.h"
+
+namespace dropfiles {
+
+namespace {
+constexpr int kLines = 19;
+}  // namespace
+
+// Only these lines override DOOR.SYS; the rest of the file is read past.
+void parseUserInfo(DoorState& ds, std::string_view bytes) {
+  LineTable line = parseLines(bytes, kLines, AtEnd::stop, ds.dropFilePath, kReadUserInfoLine);
+  ds.userName = line[1];
+  ds.connectSpeedText = line[2];
+  ds.ansiInNgText = line[4];
+  ds.errorCorrecting = line[5] == "Y" ? 1 : 0;
+  // line 6: logon time, hh:mm and more
+  ds.logonTimeText = trimBlanks(leftText(line[6], 5));
+  ds.logonMinuteOfDay = minuteOfDayFrom(ds.logonTimeText);
+  ds.minutesLeft = textToInt16(line[8]);
+  ds.aliasName = line[15];
+  ds.lastNewScanDate = line[19];
+  ds.dropFileKind = kUserInfoKind;
+}
+
+void readUserInfo(DoorState& ds) {
+  parseUserInfo(ds, readWholeFile(ds.dropFilePath, kReadUserInfoLine));
+}
+
+}  // namespace dropfiles

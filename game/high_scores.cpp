@@ -1,0 +1,139 @@
+#include "game/high_scores.h"
+
+#include <limits>
+
+#include "bulletins/top_ten.h"
+#include "door/exit.h"
+#include "door/input.h"
+#include "door/prompts.h"
+#include "dropfiles/text_number.h"
+#include "game/game_file_error.h"
+#include "game/item_reader.h"
+#include "output/screen_control.h"
+#include "output/text_output.h"
+#include "platform/files.h"
+
+namespace game {
+
+namespace {
+
+// The names the bulletins are copied from, whatever the list's first line says.
+constexpr const char* kAnsiBulletinCopy = "sprzl33g.blt";
+constexpr const char* kPlainBulletinCopy = "sprzl33.blt";
+
+std::string withoutLeadingBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// A straight file copy: the target from sysop.cfg is only ever a path, never a command. A
+// failed copy is not reported, and an empty target means no copy.
+void copyBulletin(const std::string& from, const std::string& target) {
+  const std::string to = dropfiles::trimBlanks(target);
+  if (to.empty()) return;
+  try {
+    platform::copyFile(from, to);
+  } catch (const platform::IoError&) {
+  }
+}
+
+}  // namespace
+
+void recordFinishedPlay(output::Kit& kit, const SysopConfig& config, Money cash,
+                        Money allTimeHighAmount) {
+  output::clearScreen(kit, 0);
+  output::showText(kit, "-- Checking ALLTIME HIGH SCORE --", 15, 0, 0, 0, 1, 1, 0, 1, 0);
+  platform::DirectoryLock lock = lockGameDirectory();
+  // The amount read at the start of the play may be stale: another node may have set a higher
+  // one since.
+  if (cash > allTimeHighAmount && cash > readHighScore().amount) recordAllTimeHigh(kit, cash);
+  output::showText(kit, "-- Checking TOP TEN Scores --", 15, 0, 0, 0, 3, 1, 0, 1, 0);
+  output::showText(kit, "-- Writing Bulletins --", 15, 0, 0, 0, 5, 1, 0, 1, 0);
+  int32_t score = topTenScore(cash);
+  bulletins::addTopTenScore(kit, score);
+  copyBulletin(kAnsiBulletinCopy, config.colorBulletinTarget);
+  copyBulletin(kPlainBulletinCopy, config.plainBulletinTarget);
+}
+
+std::string highScoreText(const HighScore& score) {
+  return recordLine({quotedItem(storedPlayerName(score.holderName))}) +
+         recordLine({plainMoneyText(score.amount)}) + recordLine({quotedItem(score.setDate)});
+}
+
+std::string highScoreDisplayText(const HighScore& score) {
+  return recordLine({quotedItem(storedPlayerName(score.holderName))}) +
+         recordLine({pictureText(score.amount)}) + recordLine({quotedItem(score.setDate)});
+}
+
+HighScore parseHighScore(std::string_view text) {
+  ItemReader reader(text);
+  auto name = reader.item();
+  if (!name) throw GameFileError(kHighScoreFile, "the holder's name is missing");
+  auto amount = reader.item();
+  if (!amount) throw GameFileError(kHighScoreFile, "the amount is missing");
+  auto date = reader.item();
+  if (!date) throw GameFileError(kHighScoreFile, "the date is missing");
+  return {*name, Money::fromText(*amount), *date};
+}
+
+HighScoreDisplay parseHighScoreDisplay(std::string_view text) {
+  ItemReader reader(text);
+  auto name = reader.item();
+  if (!name) throw GameFileError(kHighScoreDisplayFile, "the holder's name is missing");
+  auto amount = reader.line();
+  if (!amount) throw GameFileError(kHighScoreDisplayFile, "the amount line is missing");
+  auto date = reader.item();
+  if (!date) throw GameFileError(kHighScoreDisplayFile, "the date is missing");
+  return {*name, *amount, *date};
+}
+
+HighScore readHighScore() { return parseHighScore(readGameFile(kHighScoreFile)); }
+
+HighScoreDisplay readHighScoreDisplay() {
+  return parseHighScoreDisplay(readGameFile(kHighScoreDisplayFile));
+}
+
+void writeHighScore(const HighScore& score) {
+  writeGameFile(kHighScoreFile, highScoreText(score));
+  writeGameFile(kHighScoreDisplayFile, highScoreDisplayText(score));
+}
+
+int32_t topTenScore(Money cash) {
+  const int64_t whole = cash.count() / 10000;  // toward zero: the fraction is dropped
+  if (whole > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (whole < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(whole);
+}
+
+void recordAllTimeHigh(output::Kit& kit, Money cash) {
+  output::showText(kit, "-- You have the ALLTIME HIGH SCORE!! --", 15, 0, 1, 1, 2, 1, 0, 1, 0);
+  writeHighScore({kit.ds.userName, cash, platform::dateText(kit.sys.clock.now())});
+}
+
+void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash, Money allTimeHighAmount) {
+  recordFinishedPlay(kit, config, cash, allTimeHighAmount);
+  output::showText(kit, "Would you like to view the %^TOP TEN^ (Y/N)", 15, 0, 0, 0, 15, 1, 0, 1,
+                   0);
+  door::getInput(kit, 1, 180, 15, 0);
+  if (dropfiles::upperCase(kit.ds.inputText) == "Y") {
+    output::clearScreen(kit, 0);
+    door::showFile(kit, kAnsiBulletinCopy);
+    door::pressEnter(kit);
+  }
+  output::clearScreen(kit, 0);
+  door::exitDoor(kit, "Y");
+}
+
+void viewHighScore(output::Kit& kit) {
+  output::clearScreen(kit, 0);
+  const HighScoreDisplay shown = readHighScoreDisplay();
+  door::showFile(kit, "SPZ17.dat");
+  // The holder is another caller: no control character of that name reaches this terminal.
+  output::showText(kit, bulletins::withoutControlCharacters(shown.holderName), 15, 0, 0, 0, 11, 30,
+                   0, 0, 0);
+  output::showText(kit, withoutLeadingBlanks(shown.amountLine), 15, 0, 0, 0, 14, 30, 0, 0, 0);
+  output::showText(kit, shown.setDate, 15, 0, 0, 0, 17, 30, 0, 0, 0);
+  door::pressEnter(kit);
+}
+
+}  // namespace game

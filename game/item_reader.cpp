@@ -1,0 +1,96 @@
+#include "game/item_reader.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "dropfiles/text_number.h"
+
+namespace game {
+
+namespace {
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+bool ItemReader::atLineEnd() const { return pos_ >= text_.size() || isLineEnd(text_[pos_]); }
+
+// CR LF, and a lone CR or LF from a file edited elsewhere.
+void ItemReader::skipLineEnd() {
+  if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+}
+
+bool ItemReader::atEnd() const {
+  for (size_t i = pos_; i < text_.size(); ++i)
+    if (text_[i] != ' ' && !isLineEnd(text_[i])) return false;
+  return true;
+}
+
+std::optional<std::string> ItemReader::item() {
+  while (pos_ < text_.size() && (text_[pos_] == ' ' || isLineEnd(text_[pos_]))) ++pos_;
+  if (pos_ >= text_.size()) return std::nullopt;
+
+  std::string value;
+  if (text_[pos_] == '"') {
+    size_t close = text_.find('"', pos_ + 1);
+    if (close == std::string_view::npos) {
+      pos_ = text_.size();
+      return std::nullopt;
+    }
+    value = std::string(text_.substr(pos_ + 1, close - pos_ - 1));
+    pos_ = close + 1;
+    while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
+  } else {
+    size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
+    value = std::string(text_.substr(start, pos_ - start));
+  }
+  if (pos_ < text_.size() && text_[pos_] == ',')
+    ++pos_;
+  else
+    skipLineEnd();
+  return value;
+}
+
+std::optional<std::string> ItemReader::line() {
+  if (pos_ >= text_.size()) return std::nullopt;
+  size_t start = pos_;
+  while (!atLineEnd()) ++pos_;
+  std::string value(text_.substr(start, pos_ - start));
+  skipLineEnd();
+  return value;
+}
+
+bool startsWithNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && isDigit(text[i])) return true;
+  return i + 1 < text.size() && text[i] == '.' && isDigit(text[i + 1]);
+}
+
+float numberValue(std::string_view text) {
+  return static_cast<float>(dropfiles::textToNumber(text));
+}
+
+std::string quotedItem(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string numberItem(float value) {
+  // Whole numbers as plain digits; anything else in the shortest form that reads back the same.
+  if (value == std::trunc(value) && std::fabs(value) < 1e15f)
+    return dropfiles::plainNumber(static_cast<long long>(value));
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string recordLine(const std::vector<std::string>& items) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    out += items[i];
+  }
+  return out + "\r\n";
+}
+
+}  // namespace game

@@ -1,0 +1,94 @@
+#include "game/play.h"
+
+#include <string>
+
+#include "door/exit.h"
+#include "door/input.h"
+#include "door/prompts.h"
+#include "door/serial.h"
+#include "dropfiles/text_number.h"
+#include "game/high_scores.h"
+#include "game/number_text.h"
+#include "game/turn_loop.h"
+#include "output/screen_control.h"
+#include "output/text_output.h"
+
+namespace game {
+
+namespace {
+
+// A quantity's text without the blank that stands for its plus sign.
+std::string withoutSignBlank(const std::string& text) {
+  return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
+}
+
+// The command key, in capitals; a time-out ("-1") or an empty answer is no command.
+std::string askCommand(output::Kit& kit) {
+  output::showText(kit, "     ", 15, 6, 0, 0, 20, 64, 0, 0, 0);
+  output::showText(kit, "> ", 15, 6, 1, 0, 20, 64, 0, 0, 0);
+  door::getInput(kit, 1, 240, 15, 6);
+  output::showText(kit, "     ", 15, 6, 0, 0, 20, 64, 0, 0, 0);
+  return dropfiles::upperCase(kit.ds.inputText);
+}
+
+void showHelp(output::Kit& kit) {
+  output::clearScreen(kit, 0);
+  door::showFile(kit, "spz18.dat");
+  door::pressEnter(kit);
+}
+
+}  // namespace
+
+Money showStartScreens(output::Kit& kit, const SysopConfig& config) {
+  output::clearScreen(kit, 0);
+  door::showFile(kit, "spz1.dat");
+  door::pressEnter(kit);
+  const Money allTimeHighAmount = readHighScore().amount;
+  output::clearScreen(kit, 0);
+  door::showFile(kit, "spz2.dat");
+  output::showText(kit,
+                   "You may play SPRIZZLE " + withoutSignBlank(numberText(config.playsPerDay)) +
+                       " times today!",
+                   14, 0, 1, 0, 4, 1, 0, 1, 0);
+  door::pressEnter(kit);
+  return allTimeHighAmount;
+}
+
+PlayEnd playTurns(output::Kit& kit, PlayState& state, Random& random) {
+  showStatusScreen(kit, state);
+  for (;;) {
+    if (state.cash < state.costPerCup) return PlayEnd::busted;
+    if (state.daysLeft < 0) return PlayEnd::finished;
+    const std::string command = askCommand(kit);
+    if (command == "N") {
+      if (playDay(kit, state, random)) return PlayEnd::finished;
+    } else if (command == "R") {
+      showStatusScreen(kit, state);
+    } else if (command == "H") {
+      showHelp(kit);
+      showStatusScreen(kit, state);
+    } else if (command == "V") {
+      viewHighScore(kit);
+      showStatusScreen(kit, state);
+    } else if (command == "Q") {
+      return PlayEnd::finished;
+    }
+  }
+}
+
+void bust(output::Kit& kit) {
+  output::clearScreen(kit, 0);
+  output::showText(kit, "You're BUSTED! Try again later.....", 12, 0, 1, 1, 1, 1, 0, 1, 0);
+  door::delaySeconds(kit, 3);
+  door::exitDoor(kit, "Y");
+}
+
+void runPlay(output::Kit& kit, const SysopConfig& config, Random& random) {
+  PlayState state;
+  state.daysLeft = config.daysPerPlay;
+  const Money allTimeHighAmount = showStartScreens(kit, config);
+  if (playTurns(kit, state, random) == PlayEnd::busted) bust(kit);
+  finishPlay(kit, config, state.cash, allTimeHighAmount);
+}
+
+}  // namespace game

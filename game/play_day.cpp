@@ -1,0 +1,179 @@
+#include "game/turn_loop.h"
+
+#include <string>
+#include <vector>
+
+#include "door/input.h"
+#include "door/prompts.h"
+#include "dropfiles/text_number.h"
+#include "game/number_text.h"
+#include "output/screen_control.h"
+#include "output/text_output.h"
+
+namespace game {
+
+namespace {
+
+// White on brown: the status panel of spz4.dat.
+void showStatusText(output::Kit& kit, const std::string& text, int row, int column) {
+  output::showText(kit, text, 15, 6, 0, 0, row, column, 0, 0, 0);
+}
+
+// Blue on light grey: the question panels of spz10.dat and spz11.dat.
+void showQuestionText(output::Kit& kit, const std::string& text, int blink, int row, int column) {
+  output::showText(kit, text, 1, 7, blink, 0, row, column, 0, 0, 0);
+}
+
+// Red on light grey: the results panel of spz8.dat.
+void showResultText(output::Kit& kit, const std::string& text, int row, int column) {
+  output::showText(kit, text, 4, 7, 0, 0, row, column, 0, 0, 0);
+}
+
+void showStatusValues(output::Kit& kit, const PlayState& state) {
+  const std::vector<std::string> money = formatMoney({state.cash, state.costPerCup});
+  showStatusText(kit, numberText(state.daysLeft), 12, 50);
+  showStatusText(kit, money.at(0), 13, 45);
+  showStatusText(kit, money.at(1), 15, 60);
+}
+
+void showForecast(output::Kit& kit, const DayFigures& day) {
+  door::showFile(kit, "spz7.dat");
+  output::showText(kit, numberText(day.temperature), 15, 1, 0, 0, 7, 57, 0, 0, 0);
+  output::showText(kit, numberText(day.rainChance), 15, 1, 0, 0, 9, 63, 0, 0, 0);
+}
+
+void showResults(output::Kit& kit, const DayFigures& day) {
+  const std::vector<std::string> money = formatMoney({day.expenses, day.income, day.profit});
+  door::showFile(kit, "spz8.dat");
+  showResultText(kit, numberText(day.cupsMade), 8, 19);
+  showResultText(kit, numberText(day.cupsSold), 9, 19);
+  showResultText(kit, money.at(0), 11, 16);
+  showResultText(kit, money.at(1), 12, 18);
+  showResultText(kit, money.at(2), 14, 13);
+}
+
+const char* costRiseScreen(CostRise event) {
+  switch (event) {
+    case CostRise::cent:
+      return "spz12.dat";
+    case CostRise::twoCents:
+      return "spz13.dat";
+    case CostRise::anotherCent:
+      return "spz14.dat";
+    case CostRise::none:
+      break;
+  }
+  return nullptr;
+}
+
+void costRise(output::Kit& kit, PlayState& state, Random& random) {
+  const CostRiseResult rise = costRiseEvent(state.costPerCup, random);
+  state.costPerCup = rise.costPerCup;
+  if (const char* screen = costRiseScreen(rise.event)) {
+    door::showFile(kit, screen);
+    door::pressEnter(kit);
+    output::clearToEol(kit, 23, 1, 0);
+    blankRegion(kit, Region::leftWindowSmall);
+  }
+  refreshStatus(kit, state);
+}
+
+}  // namespace
+
+void blankRegion(output::Kit& kit, Region region) {
+  int firstRow = 5, lastRow = 10, column = 4, width = 34;
+  switch (region) {
+    case Region::rightWindow:
+      column = 39;
+      width = 36;
+      break;
+    case Region::leftWindowLarge:
+      lastRow = 16;
+      break;
+    case Region::leftWindowFull:
+      lastRow = 20;
+      break;
+    case Region::leftWindowSmall:
+      break;
+  }
+  const std::string blanks(static_cast<size_t>(width), ' ');
+  for (int row = firstRow; row <= lastRow; ++row)
+    output::showText(kit, blanks, 15, 0, 0, 0, row, column, 0, 0, 0);
+}
+
+void showStatusScreen(output::Kit& kit, const PlayState& state) {
+  output::clearScreen(kit, 0);
+  door::showFile(kit, "spz4.dat");
+  showStatusValues(kit, state);
+}
+
+void refreshStatus(output::Kit& kit, const PlayState& state) {
+  // A shorter number of days must not leave a stale digit behind.
+  showStatusText(kit, "    ", 12, 50);
+  showStatusValues(kit, state);
+}
+
+float askCups(output::Kit& kit, float maxCups) {
+  for (;;) {
+    showQuestionText(kit, std::string(6, ' '), 0, 9, 31);
+    showQuestionText(kit, ">", 1, 9, 31);
+    door::getInput(kit, 5, 240, 1, 7);
+    if (auto cups = acceptCups(dropfiles::textToNumber(kit.ds.inputText), maxCups)) return *cups;
+  }
+}
+
+Money askPrice(output::Kit& kit) {
+  for (;;) {
+    showQuestionText(kit, std::string(7, ' '), 0, 15, 21);
+    showQuestionText(kit, ">", 1, 15, 21);
+    door::getInput(kit, 6, 240, 1, 7);
+    if (auto price = acceptPrice(dropfiles::textToNumber(kit.ds.inputText))) return *price;
+  }
+}
+
+bool playDay(output::Kit& kit, PlayState& state, Random& random) {
+  DayFigures day;
+  state.daysLeft = static_cast<float>(static_cast<long double>(state.daysLeft) - 1.0L);
+
+  const Forecast forecast = forecastWeather(random);
+  day.rainChance = forecast.rainChance;
+  day.temperature = forecast.temperature;
+  showForecast(kit, day);
+
+  day.maxCups = maxCupsFor(state.cash, state.costPerCup);
+  door::showFile(kit, "spz10.dat");
+  showQuestionText(kit, dropfiles::trimBlanks(numberText(day.maxCups)), 1, 5, 23);
+  day.cupsMade = askCups(kit, day.maxCups);
+  door::showFile(kit, "spz11.dat");
+  day.pricePerCup = askPrice(kit);
+
+  blankRegion(kit, Region::rightWindow);
+  blankRegion(kit, Region::leftWindowLarge);
+  day.rainedOut = rollRain(day.rainChance, random);
+  door::showFile(kit, day.rainedOut ? "spz5.dat" : "spz6.dat");
+
+  const Sales sales =
+      computeSales(day.cupsMade, day.pricePerCup, state.costPerCup, day.temperature, random);
+  day.demandFactor = sales.demandFactor;
+  day.demandBonus = sales.demandBonus;
+  day.cupsSold = day.rainedOut ? 0 : sales.cupsSold;
+
+  door::showFile(kit, "spz8.dat");
+  const Settlement settled = settleDay(day.cupsMade, day.cupsSold, day.pricePerCup,
+                                       state.costPerCup, day.rainedOut, state.cash);
+  day.expenses = settled.expenses;
+  day.income = settled.income;
+  day.profit = settled.profit;
+  state.cash = settled.cash;
+  showResults(kit, day);
+  door::pressEnter(kit);
+
+  output::clearToEol(kit, 23, 1, 0);
+  blankRegion(kit, Region::leftWindowFull);
+  refreshStatus(kit, state);
+  if (state.daysLeft == 0) return true;
+  if (state.costPerCup < kCostRiseLimit) costRise(kit, state, random);
+  return false;
+}
+
+}  // namespace game

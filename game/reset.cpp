@@ -1,0 +1,73 @@
+#include "game/reset.h"
+
+#include <cstring>
+
+#include "game/game_file_error.h"
+#include "game/game_files.h"
+#include "game/item_reader.h"
+#include "output/screen_control.h"
+#include "output/text_output.h"
+#include "platform/files.h"
+
+namespace game {
+
+namespace {
+
+void say(output::Kit& kit, const std::string& message) { kit.sys.console.write(message + "\r\n"); }
+
+std::string nobodyHighScoreText(const std::string& today) {
+  return recordLine({quotedItem("Nobody")}) + recordLine({numberItem(0)}) +
+         recordLine({quotedItem(today)});
+}
+
+std::string nobodyHighScoreDisplayText(const std::string& today) {
+  return quotedItem("Nobody") + "\r\n" + pictureText(Money()) + "\r\n" + quotedItem(today) + "\r\n";
+}
+
+}  // namespace
+
+float monthOf(const std::string& date) { return numberValue(date.substr(0, 2)); }
+
+void deleteGameFile(output::Kit& kit, const std::string& name) {
+  try {
+    if (!platform::removeFile(name)) say(kit, "File not found - " + name);
+  } catch (const platform::IoError& e) {
+    throw GameFileError(name, std::string("cannot be deleted: ") + std::strerror(e.errnoValue()));
+  }
+}
+
+void resetAll(output::Kit& kit) {
+  std::string today = platform::dateText(kit.sys.clock.now());
+  kit.sys.console.clear();
+  say(kit, "Resetting Sprizzle! Please wait......");
+  // Another node may be in the middle of a visit; wait until it has put its files down.
+  platform::DirectoryLock lock = lockGameDirectory();
+
+  say(kit, "Deleting the LOG.....");
+  deleteGameFile(kit, kLogFile);
+  say(kit, "Resetting Maintenance Date.....");
+  writeMaintenance({today, monthOf(today)});
+  say(kit, "Resetting Player Records.....");
+  writePlayers(placeholderPlayers(today));
+  say(kit, "Resetting High Score.....");
+  writeGameFile(kHighScoreFile, nobodyHighScoreText(today));
+  writeGameFile(kHighScoreDisplayFile, nobodyHighScoreDisplayText(today));
+  say(kit, "Deleting Bulletin Statistics.....");
+  deleteGameFile(kit, kTopTenFile);
+  say(kit, "Reset complete!");
+  throw platform::ProgramEnd{0};
+}
+
+void newMonthReset(output::Kit& kit, const std::string& today) {
+  output::clearScreen(kit, 0);
+  output::showText(kit, "NEW MONTH! -- Resetting door -- please wait....", 12, 0, 1, 1, 1, 1, 0, 1,
+                   0);
+  writeMaintenance({today, monthOf(today)});
+  deleteGameFile(kit, kTopTenFile);
+}
+
+void newMonthReset(output::Kit& kit) {
+  newMonthReset(kit, platform::dateText(kit.sys.clock.now()));
+}
+
+}  // namespace game

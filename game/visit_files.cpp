@@ -1,0 +1,73 @@
+#include "game/visit_files.h"
+
+#include <cstring>
+
+#include "game/game_file_error.h"
+#include "game/item_reader.h"
+#include "game/reset.h"
+#include "output/screen_control.h"
+#include "platform/files.h"
+
+namespace game {
+
+bool isNewMonth(float roundMonth, const std::string& today) {
+  std::string month = today.substr(0, 2);
+  return (roundMonth == 12 && month == "01") || numberValue(month) > roundMonth;
+}
+
+bool dailyMaintenance(output::Kit& kit, const std::string& today) {
+  MaintenanceRecord record = readMaintenance();
+  if (record.lastMaintenanceDate == today) return false;
+  writeMaintenance({today, record.roundMonth});
+  writePlayers(placeholderPlayers(today));
+  if (isNewMonth(record.roundMonth, today)) newMonthReset(kit, today);
+  return true;
+}
+
+std::string logLine(const std::string& userName, const std::string& today,
+                    const std::string& time) {
+  return userName + " enter the door on " + today + " at " + time + "\r\n";
+}
+
+void logVisit(output::Kit& kit, const std::string& today, const std::string& time) {
+  try {
+    platform::appendFile(kLogFile, logLine(kit.ds.userName, today, time));
+  } catch (const platform::IoError& e) {
+    throw GameFileError(kLogFile,
+                        std::string("cannot be written: ") + std::strerror(e.errnoValue()));
+  }
+}
+
+Admission admitPlayer(PlayerList& players, const std::string& userName, const std::string& today,
+                      float playsPerDay) {
+  // Full before the lookup: a caller already listed today is turned away too.
+  if (players.entries.size() >= static_cast<size_t>(kRoundCapacity)) return Admission::roundFull;
+  std::string name = storedPlayerName(userName);
+  for (PlayerRecord& entry : players.entries) {
+    if (entry.playerName != name || entry.playDate != today) continue;
+    if (entry.playsToday >= playsPerDay) return Admission::outOfPlays;
+    entry.playsToday += 1;
+    return Admission::admitted;
+  }
+  players.entries.push_back({name, today, 1});
+  return Admission::admitted;
+}
+
+VisitRecord recordVisit(output::Kit& kit) {
+  platform::DirectoryLock lock = lockGameDirectory();
+  platform::WallTime now = kit.sys.clock.now();
+  std::string today = platform::dateText(now);
+
+  VisitRecord visit;
+  // sysop.cfg is read first so that a broken one stops the visit before any file is written.
+  visit.config = readSysopConfig();
+  bool firstOfDay = dailyMaintenance(kit, today);
+  PlayerList players = firstOfDay ? placeholderPlayers(today) : readPlayers();
+  logVisit(kit, today, platform::timeText(now));
+  output::clearScreen(kit, 0);
+  visit.admission = admitPlayer(players, kit.ds.userName, today, visit.config.playsPerDay);
+  if (visit.admission == Admission::admitted) writePlayers(players);
+  return visit;
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "game/game_files.h"
+#include "output/kit.h"
+
+namespace game {
+
+// The visit's work on the game files, from the daily maintenance to the admission.
+
+enum class Admission { admitted, outOfPlays, roundFull };
+
+// A new monthly round starts when the round's month is 12 and today's is "01", or when today's
+// month is greater than the round's.
+bool isNewMonth(float roundMonth, const std::string& today);
+
+// The first visit of a day re-initialises the player list and, in a new month, starts a new
+// round. True when this was the day's first visit. The caller holds the directory lock.
+bool dailyMaintenance(output::Kit& kit, const std::string& today);
+
+// "JOHN SMITH enter the door on 07-04-1994 at 14:03:22" and CR LF.
+std::string logLine(const std::string& userName, const std::string& today, const std::string& time);
+void logVisit(output::Kit& kit, const std::string& today, const std::string& time);
+
+// Admits the caller against today's list in memory: a known caller's plays are counted, a new
+// caller is appended; nothing changes on a refusal.
+Admission admitPlayer(PlayerList& players, const std::string& userName, const std::string& today,
+                      float playsPerDay);
+
+struct VisitRecord {
+  SysopConfig config;
+  Admission admission = Admission::roundFull;
+};
+
+// Maintenance, log line, settings, screen clear and admission, as one step under the game
+// directory's lock so that nodes visiting at the same moment are all recorded. Every file it
+// needs is read and checked before it writes any.
+VisitRecord recordVisit(output::Kit& kit);
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#include "platform/descriptor.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/signals.h"
+
+namespace platform {
+
+namespace {
+
+// How long one wait for a full descriptor lasts before stop() is asked again, so that a
+// carrier that drops without a hang-up still ends the wait.
+constexpr int kWriteWaitMs = 500;
+
+}  // namespace
+
+ReadOutcome readAvailable(int fd, char* buffer, size_t size, size_t& got) {
+  got = 0;
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0) return ReadOutcome::kNothing;
+  if ((p.revents & POLLIN) == 0)
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ? ReadOutcome::kEnded
+                                                             : ReadOutcome::kNothing;
+  const ssize_t n = ::read(fd, buffer, size);
+  if (n > 0) {
+    got = static_cast<size_t>(n);
+    return ReadOutcome::kData;
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+    return ReadOutcome::kNothing;
+  return ReadOutcome::kEnded;
+}
+
+bool writeAll(int fd, std::string_view bytes, const std::function<bool()>& stop) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      if (stop()) return false;
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    // Once a signal has come the pipe stays readable; stop() has seen it by then.
+    pollfd p[2] = {{fd, POLLOUT, 0}, {hangupSignalled() ? -1 : signalFd(), POLLIN, 0}};
+    ::poll(p, 2, kWriteWaitMs);
+    if (stop()) return false;
+  }
+  return true;
+}
+
+bool reportsHangUp(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) != 0;
+}
+
+}  // namespace platform

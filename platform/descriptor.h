@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+namespace platform {
+
+enum class ReadOutcome { kData, kNothing, kEnded };
+
+// Reads what is there without waiting. The descriptor is polled first, so one left in
+// blocking mode (the door's inherited standard input) is safe too. kEnded for end of file,
+// a hang-up or a read error.
+ReadOutcome readAvailable(int fd, char* buffer, size_t size, size_t& got);
+
+// Writes every byte. While the descriptor is full it sleeps in poll (woken by the signal
+// pipe too) and asks stop() between tries; false when a write failed or stop() gave up.
+bool writeAll(int fd, std::string_view bytes, const std::function<bool()>& stop);
+
+// True when poll reports a hang-up or an error on the descriptor.
+bool reportsHangUp(int fd);
+
+}  // namespace platform

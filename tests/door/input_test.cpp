@@ -1,0 +1,371 @@
+#include "door/input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/caller_session.h"
+
+namespace {
+
+using testing_support::CallerSession;
+using testing_support::endsProgram;
+using testing_support::extendedKey;
+
+TEST(KeyCodeOf, ReadsTheKeyAsLittleEndianWord) {
+  struct Case {
+    std::string key;
+    int code;
+  } cases[] = {
+      {"", 0},
+      {"a", 'a'},
+      {"\x1b", 0x1B},
+      {"\x7f", 0x7F},
+      {std::string(1, '\xff'), 0xFF},
+      {extendedKey(platform::keys::kUp), 0x4800},
+      {extendedKey(platform::keys::kF10), 0x4400},
+      {extendedKey(platform::keys::kAltX), 0x2D00},
+      {"ab", 'a' | ('b' << 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    CallerSession s;
+    EXPECT_EQ(door::keyCodeOf(s.kit, c.key), c.code);
+    EXPECT_EQ(s.ds.lastKeyCode, c.code);
+  }
+}
+
+TEST(GetInput, EnterOnEmptyLineGivesEmptyTextAndOneLineEnd) {
+  CallerSession s;
+  s.line.type("\r");
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "");
+  EXPECT_EQ(s.line.sent, "\r\n");
+  EXPECT_EQ(s.ds.cursorRow, 2);
+  EXPECT_EQ(s.ds.cursorColumn, 1);
+}
+
+TEST(GetInput, CallerKeysAreEchoedToBothScreensAndKept) {
+  CallerSession s;
+  s.line.type("Hi 5\r");
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "Hi 5");
+  EXPECT_EQ(s.line.sent, "Hi 5\r\n");
+  EXPECT_NE(s.console.written.find("Hi 5"), std::string::npos);
+}
+
+TEST(GetInput, EchoUsesTheCallersColoursAndShowsMarkupAsTyped) {
+  CallerSession s;
+  s.ds.ansiTerminal = -1;
+  s.line.type("{\r");
+  door::getInput(s.kit, 0, 0, 1, 7);
+  EXPECT_EQ(s.ds.inputText, "{");
+  EXPECT_EQ(s.line.sent, "\x1b[1;1f\x1b[0;34;47m{\x1b[0m\r\n");
+}
+
+TEST(GetInput, FullFieldEndsTheInputAndLeavesLaterBytesWaiting) {
+  CallerSession s;
+  s.line.type("xy");
+  door::getInput(s.kit, 1, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "x");
+  EXPECT_EQ(s.line.sent, "x\r\n");
+  ASSERT_EQ(s.line.incoming.size(), 1u);
+  EXPECT_EQ(s.line.incoming.front(), 'y');
+}
+
+TEST(GetInput, FieldOfFiveEndsAtTheFifthCharacter) {
+  CallerSession s;
+  s.line.type("123456");
+  door::getInput(s.kit, 5, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "12345");
+}
+
+TEST(GetInput, SuppressedLineEndIsSkippedOnceAndReset) {
+  for (const char* typed : {"x", "\r"}) {
+    SCOPED_TRACE(typed);
+    CallerSession s;
+    s.ds.suppressInputNewLine = 1;
+    s.line.type(typed);
+    door::getInput(s.kit, 1, 0, 15, 0);
+    EXPECT_EQ(s.line.sent.find("\r\n"), std::string::npos);
+    EXPECT_EQ(s.ds.suppressInputNewLine, 0);
+  }
+}
+
+TEST(GetInput, KeyClassesDecideWhatIsKept) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string kept;
+  } cases[] = {
+      {"DEL is accepted like a letter", "a\x7f\r", "a\x7f"},
+      {"bytes above 127 are ignored",
+       "\x80\xc3\xff"
+       "b\r",
+       "b"},
+      {"a byte 0 is ignored", std::string("\0c\r", 3), "c"},
+      {"control characters are ignored",
+       "\x01\x07\t\x1b\x1a"
+       "d\r",
+       "d"},
+      {"blank and tilde are printable", " ~\r", " ~"},
+      {"an F-key sequence from the line is just its bytes", "\x1b[21~\r", "[21~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallerSession s;
+    s.line.type(c.typed);
+    door::getInput(s.kit, 0, 0, 15, 0);
+    EXPECT_EQ(s.ds.inputText, c.kept);
+    EXPECT_EQ(s.line.sent, c.kept + "\r\n");
+  }
+}
+
+TEST(GetInput, RemoteEscapeSequencesNeverActAsSysopKeys) {
+  CallerSession s;
+  s.line.type("\x1b[21~\x1bOH\x1b[A\x1b\r");
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.chatActive, 0);
+  EXPECT_EQ(s.ds.timeAdjustMinutes, 0);
+  EXPECT_EQ(s.ds.screenDisplayOn, -1);
+  EXPECT_EQ(s.line.sent.find("CHAT"), std::string::npos);
+  EXPECT_EQ(s.ds.inputText, "[21~OH[A");
+}
+
+TEST(GetInput, LocalKeysTypeIntoTheInputAndExtendedKeysAreNotStored) {
+  CallerSession s;
+  s.ds.sysopKeysAllowed = 0;
+  s.press({"o", extendedKey(platform::keys::kF1), "k", "\r"});
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "ok");
+  EXPECT_EQ(s.line.sent, "ok\r\n");
+}
+
+TEST(GetInput, LocalKeyWinsWhenBothSidesTypeInTheSamePass) {
+  CallerSession s;
+  s.line.type("r\r");
+  s.press({"l"});
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "l");
+}
+
+TEST(GetInput, CallerByteIsTakenBesideALocalExtendedKey) {
+  CallerSession s;
+  s.ds.sysopKeysAllowed = 0;
+  s.line.type("r\r");
+  s.press({extendedKey(platform::keys::kF1)});
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "r");
+}
+
+TEST(GetInput, BackspaceWithDisplayOnErasesLocallyAndAtTheCaller) {
+  CallerSession s;
+  s.line.type("ab\bc\r");
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "ac");
+  EXPECT_EQ(s.line.sent, "ab\b \bc\r\n");
+  EXPECT_NE(s.console.log.find("{move 1,2}{glyphs  }"), std::string::npos) << s.console.log;
+}
+
+TEST(GetInput, BackspaceMovesTheCursorModelBackOneCell) {
+  for (int display : {-1, 0}) {
+    SCOPED_TRACE(display);
+    CallerSession s;
+    s.ds.screenDisplayOn = static_cast<int16_t>(display);
+    s.ds.cursorColumn = 10;
+    s.line.type("ab\b");
+    s.after(1000, [&] { s.line.type("\r"); });
+    s.ds.suppressInputNewLine = 1;
+    door::getInput(s.kit, 0, 0, 15, 0);
+    EXPECT_EQ(s.ds.inputText, "a");
+    EXPECT_EQ(s.ds.cursorColumn, 11);
+  }
+}
+
+TEST(GetInput, BackspaceWithDisplayOffKeepsTheNextEchoWhereTheCallersCursorIs) {
+  CallerSession s;
+  s.ds.screenDisplayOn = 0;
+  s.ds.ansiTerminal = -1;
+  s.ds.ansiColor = 0;
+  s.line.type("ab\bc\r");
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "ac");
+  EXPECT_NE(s.line.sent.find("\b \b\x1b[1;2fc"), std::string::npos) << s.line.sent;
+  EXPECT_EQ(s.console.written, "");
+}
+
+TEST(GetInput, BackspaceOnEmptyInputDoesNothing) {
+  CallerSession s;
+  s.line.type("\b\r");
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "");
+  EXPECT_EQ(s.line.sent, "\r\n");
+}
+
+TEST(GetInput, LocalModeReadsOnlyTheKeyboardAndSendsNothing) {
+  CallerSession s;
+  s.ds.localMode = 1;
+  s.ds.connectSpeedText = "LOCAL";
+  s.line.type("zz\r");
+  s.press({"a", "b", "\b", "\r"});
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "a");
+  EXPECT_EQ(s.line.sent, "");
+  EXPECT_EQ(s.line.incoming.size(), 3u);
+}
+
+TEST(GetInput, WordReachingColumn80MovesToTheNextLine) {
+  CallerSession s;
+  s.ds.suppressInputNewLine = 1;
+  const std::string typed = std::string(75, 'x') + " abc";
+  s.line.type(typed + "def");
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, typed);
+  EXPECT_EQ(s.line.sent, typed + "   \r\nabc");
+  EXPECT_EQ(s.ds.cursorRow, 2);
+  EXPECT_EQ(s.ds.cursorColumn, 4);
+  EXPECT_EQ(s.ds.suppressInputNewLine, 1);
+  EXPECT_EQ(s.line.incoming.size(), 3u);
+}
+
+TEST(GetInput, WrappedWordIsErasedAndRedrawnAtExplicitPositions) {
+  CallerSession s;
+  s.ds.ansiTerminal = -1;
+  s.ds.ansiColor = 0;
+  s.ds.cursorRow = 5;
+  s.ds.cursorColumn = 70;
+  s.line.type("one two ab");
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "one two ab");
+  const std::string tail = "\x1b[5;78f  \x1b[0m\r\n\x1b[6;1fab\x1b[0m";
+  ASSERT_GE(s.line.sent.size(), tail.size());
+  EXPECT_EQ(s.line.sent.substr(s.line.sent.size() - tail.size()), tail);
+  EXPECT_NE(s.console.written.find("\x1b[5;78f  \x1b[0m"), std::string::npos);
+}
+
+TEST(GetInput, LineWithoutBlankGoesOnPastColumn80) {
+  CallerSession s;
+  const std::string typed(85, 'w');
+  s.line.type(typed + "\r");
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, typed);
+  EXPECT_EQ(s.ds.cursorRow, 2);
+}
+
+TEST(GetInput, TimeOutCountsFromTheStartOfTheCallNotTheLastKey) {
+  CallerSession s;
+  s.after(3000, [&] { s.line.type("a"); });
+  door::getInput(s.kit, 0, 5, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "-1");
+  EXPECT_EQ(s.line.sent, "a");
+  EXPECT_EQ(s.clock.time.minute, 3);
+  EXPECT_EQ(s.clock.time.second, 28);
+}
+
+TEST(GetInput, NegativeTimeOutUsesItsMagnitude) {
+  CallerSession s;
+  door::getInput(s.kit, 0, -2, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "-1");
+  EXPECT_EQ(s.clock.time.second, 25);
+}
+
+TEST(GetInput, TimeOutStillEndsTheInputAcrossMidnight) {
+  CallerSession s;
+  s.clock.set(23, 59, 58);
+  s.ds.doorStartMinuteOfDay = 23 * 60 + 59;
+  s.ds.logonMinuteOfDay = 23 * 60 + 50;
+  door::getInput(s.kit, 0, 5, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "-1");
+  EXPECT_EQ(s.clock.time.hour, 0);
+  EXPECT_EQ(s.clock.time.second, 4);
+}
+
+TEST(GetInput, IdlePassesSleepToTheNextTenthOfASecond) {
+  CallerSession s;
+  s.clock.advanceMs(30);
+  const int64_t before = s.clock.monotonic;
+  door::getInput(s.kit, 0, 1, 15, 0);
+  EXPECT_EQ(s.clock.monotonic - before, 1970);
+  EXPECT_EQ(s.waiter.waits, 20);
+}
+
+TEST(GetInput, BufferedKeysAreTakenWithoutSleeping) {
+  CallerSession s;
+  s.line.type("abc\r");
+  s.press({"d"});
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "dbc");
+  EXPECT_EQ(s.waiter.waits, 0);
+}
+
+TEST(GetInput, LostCarrierEndsTheDoor) {
+  CallerSession s;
+  s.line.carrier = false;
+  s.line.type("a\r");
+  EXPECT_TRUE(endsProgram([&] { door::getInput(s.kit, 0, 0, 15, 0); }));
+  EXPECT_EQ(s.ds.inputText, "");
+}
+
+TEST(GetInput, RaisedCarrierEventRunsItsHandler) {
+  CallerSession s;
+  int handled = 0;
+  s.kit.carrierEventEnabled = true;
+  s.kit.carrierHandler = [&] {
+    ++handled;
+    throw platform::ProgramEnd{0};
+  };
+  s.after(500, [&] { s.line.raised = true; });
+  EXPECT_TRUE(endsProgram([&] { door::getInput(s.kit, 0, 0, 15, 0); }));
+  EXPECT_EQ(handled, 1);
+}
+
+TEST(GetInput, EveryLocalKeyRestartsTheIdleTimer) {
+  CallerSession s;
+  s.ds.sysopKeysAllowed = 0;
+  const int64_t start = s.clock.monotonic;
+  s.after(200000, [&] { s.press({extendedKey(platform::keys::kF1)}); });
+  EXPECT_TRUE(endsProgram([&] { door::getInput(s.kit, 0, 0, 15, 0); }));
+  EXPECT_GE(s.clock.monotonic - start, 500000);
+  EXPECT_LT(s.clock.monotonic - start, 510000);
+  EXPECT_NE(s.line.sent.find("Keyboard timeout after 5.0 minutes . . ."), std::string::npos);
+}
+
+TEST(DetectAnsi, AnswerHoldingABracketMeansAnsi) {
+  CallerSession s;
+  s.after(1000, [&] { s.line.type("\x1b[12;40R"); });
+  door::detectAnsi(s.kit);
+  EXPECT_EQ(s.ds.ansiTerminal, -1);
+  EXPECT_EQ(s.line.sent, " \x1b[6n");
+  EXPECT_TRUE(s.line.incoming.empty());
+  EXPECT_GE(s.waiter.pausedMs, 2000);
+}
+
+TEST(DetectAnsi, AnswerWithoutBracketOrSilenceLeavesTheSettingAlone) {
+  for (const char* answer : {"", "xyz\x1b"}) {
+    SCOPED_TRACE(answer);
+    CallerSession s;
+    s.ds.ansiTerminal = 7;
+    s.after(1000, [&] { s.line.type(answer); });
+    door::detectAnsi(s.kit);
+    EXPECT_EQ(s.ds.ansiTerminal, 7);
+    EXPECT_TRUE(s.line.incoming.empty());
+  }
+}
+
+TEST(DetectAnsi, BytesTypedBeforeTheQueryDoNotCount) {
+  CallerSession s;
+  s.line.type("[");
+  door::detectAnsi(s.kit);
+  EXPECT_EQ(s.ds.ansiTerminal, 0);
+}
+
+TEST(DetectAnsi, LocalModeIsAnsiWithoutAsking) {
+  CallerSession s;
+  s.ds.localMode = 1;
+  door::detectAnsi(s.kit);
+  EXPECT_EQ(s.ds.ansiTerminal, -1);
+  EXPECT_EQ(s.line.sent, "");
+  EXPECT_EQ(s.waiter.pausedMs, 0);
+}
+
+}  // namespace

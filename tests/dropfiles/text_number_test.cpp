@@ -1,0 +1,70 @@
+#include "dropfiles/text_number.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NumberCase {
+  const char* text;
+  long double value;
+  int16_t rounded;
+};
+
+const NumberCase kNumbers[] = {
+    {" 42 ", 42, 42},
+    {"8N1", 8, 8},
+    {"abc", 0, 0},
+    {"", 0, 0},
+    {"   ", 0, 0},
+    {"2.5", 2.5L, 2},
+    {"3.5", 3.5L, 4},
+    {"-2.5", -2.5L, -2},
+    {"-10", -10, -10},
+    {"+7", 7, 7},
+    {"0110", 110, 110},
+    {".5", 0.5L, 0},
+    {"1.5e2", 150, 150},
+    {"2D1", 20, 20},
+    {"1e", 1, 1},
+    {"-", 0, 0},
+    {"- 5", 0, 0},
+    {"12:30", 12, 12},
+    {"99999", 99999, 32767},
+    {"-99999", -99999, -32768},
+};
+
+TEST(TextNumber, readsTheNumberAtTheStartAndRoundsHalvesToEven) {
+  for (const auto& c : kNumbers) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(dropfiles::textToNumber(c.text), c.value);
+    EXPECT_EQ(dropfiles::textToInt16(c.text), c.rounded);
+  }
+}
+
+TEST(TextNumber, aHugeExponentIsHeldAtTheFieldsLimit) {
+  EXPECT_EQ(dropfiles::textToInt32("1e99999"), 2147483647);
+  EXPECT_EQ(dropfiles::textToInt32("-1e99999"), -2147483647 - 1);
+  EXPECT_EQ(dropfiles::textToInt32(std::string(5000, '9')), 2147483647);
+}
+
+struct FormCase {
+  long long value;
+  const char* plain;
+  const char* leadingBlank;
+};
+
+TEST(TextNumber, plainAndLeadingBlankForms) {
+  const FormCase cases[] = {{110, "110", " 110"}, {0, "0", " 0"}, {-10, "-10", "-10"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(dropfiles::plainNumber(c.value), c.plain);
+    EXPECT_EQ(dropfiles::leadingBlankNumber(c.value), c.leadingBlank);
+  }
+}
+
+TEST(TextNumber, trimRemovesBlanksOnlyAtBothEnds) {
+  EXPECT_EQ(dropfiles::trimBlanks("  a b  "), "a b");
+  EXPECT_EQ(dropfiles::trimBlanks("\ta\t"), "\ta\t");
+  EXPECT_EQ(dropfiles::trimBlanks(std::string(" \0 ", 3)), std::string("\0", 1));
+}
+
+}  // namespace
