@@ -72,7 +72,9 @@ std::string ansiEntry(int rank, int32_t score, const std::string& name) {
 
 int centringPad(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
 
-std::string blanks(int count) { return std::string(count > 0 ? static_cast<size_t>(count) : 0, ' '); }
+std::string blanks(int count) {
+  return std::string(count > 0 ? static_cast<size_t>(count) : 0, ' ');
+}
 
 }  // namespace
 
@@ -158,8 +160,8 @@ BulletinTexts bulletinTexts(const std::string& programName, const std::string& b
                             const platform::WallTime& now, const Scores& scores,
                             const Names& names) {
   const std::string title = programName + " Top Ten Scores";
-  const std::string dateLine = "Last updated on " + platform::dateText(now) + " at " +
-                               platform::timeText(now).substr(0, 5);
+  const std::string dateLine =
+      "Last updated on " + platform::dateText(now) + " at " + platform::timeText(now).substr(0, 5);
   const int pad = centringPad(title);
   const int pad2 = centringPad(dateLine);
   const std::string doubleLine(79, kDoubleBar);
@@ -184,8 +186,8 @@ BulletinTexts bulletinTexts(const std::string& programName, const std::string& b
   return texts;
 }
 
-void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFile,
-                Scores& scores, Names& names) {
+void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFile, Scores& scores,
+                Names& names) {
   listName = dropfiles::trimBlanks(kit.ds.programFileBase) + ".BUL";
   std::string bytes;
   try {
@@ -197,8 +199,9 @@ void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFi
   } catch (const platform::IoError& error) {
     throw dropfiles::kitErrorFrom(error, kReadTopTenLine);
   }
-  const dropfiles::LineTable lines = dropfiles::parseLines(
-      bytes, kRanks + 1, dropfiles::AtEnd::fail, listName, kReadTopTenLine, dropfiles::Blanks::keep);
+  const dropfiles::LineTable lines =
+      dropfiles::parseLines(bytes, kRanks + 1, dropfiles::AtEnd::fail, listName, kReadTopTenLine,
+                            dropfiles::Blanks::keep);
   bulletinFile = lines[1];
   kit.ds.bulletinFile = bulletinFile;
   for (int i = 0; i < kRanks; ++i) {

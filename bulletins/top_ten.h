@@ -18,8 +18,8 @@ using Scores = std::array<int32_t, kRanks>;
 using Names = std::array<std::string, kRanks>;
 
 // Finds, repairs or creates the list file and reads it; sets ds.bulletinFile.
-void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFile,
-                Scores& scores, Names& names);
+void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFile, Scores& scores,
+                Names& names);
 
 // Enters the caller's score (ds.userName) if it qualifies, then rewrites all three files.
 void addTopTenScore(output::Kit& kit, int32_t& score);

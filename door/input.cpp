@@ -34,6 +34,8 @@ bool above(const std::string& key, unsigned char code) {
 PassKeys readKeys(output::Kit& kit) {
   PassKeys keys;
   output::pollCarrierEvent(kit);
+  // On a local call there is no carrier to watch, but a hang-up signal still ends the visit.
+  if (kit.ds.localMode != 0 && kit.sys.line.hangupSignalled()) carrierLost(kit);
   if (kit.ds.localMode == 0) {
     if (kit.sys.line.carrierLost()) carrierLost(kit);
     keys.remote.assign(1, '\0');

@@ -112,8 +112,7 @@ void recordAllTimeHigh(output::Kit& kit, Money cash) {
 
 void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash, Money allTimeHighAmount) {
   recordFinishedPlay(kit, config, cash, allTimeHighAmount);
-  output::showText(kit, "Would you like to view the %^TOP TEN^ (Y/N)", 15, 0, 0, 0, 15, 1, 0, 1,
-                   0);
+  output::showText(kit, "Would you like to view the %^TOP TEN^ (Y/N)", 15, 0, 0, 0, 15, 1, 0, 1, 0);
   door::getInput(kit, 1, 180, 15, 0);
   if (dropfiles::upperCase(kit.ds.inputText) == "Y") {
     output::clearScreen(kit, 0);

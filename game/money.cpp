@@ -39,9 +39,7 @@ Money Money::fromNumber(long double value) {
   return Money(static_cast<int64_t>(count));
 }
 
-Money Money::fromText(const std::string& text) {
-  return fromNumber(dropfiles::textToNumber(text));
-}
+Money Money::fromText(const std::string& text) { return fromNumber(dropfiles::textToNumber(text)); }
 
 std::string pictureText(Money amount) {
   // Halfway between two cents goes away from zero.

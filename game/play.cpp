@@ -46,10 +46,10 @@ Money showStartScreens(output::Kit& kit, const SysopConfig& config) {
   const Money allTimeHighAmount = readHighScore().amount;
   output::clearScreen(kit, 0);
   door::showFile(kit, "spz2.dat");
-  output::showText(kit,
-                   "You may play SPRIZZLE " + withoutSignBlank(numberText(config.playsPerDay)) +
-                       " times today!",
-                   14, 0, 1, 0, 4, 1, 0, 1, 0);
+  output::showText(
+      kit,
+      "You may play SPRIZZLE " + withoutSignBlank(numberText(config.playsPerDay)) + " times today!",
+      14, 0, 1, 0, 4, 1, 0, 1, 0);
   door::pressEnter(kit);
   return allTimeHighAmount;
 }

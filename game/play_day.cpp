@@ -1,5 +1,3 @@
-#include "game/turn_loop.h"
-
 #include <string>
 #include <vector>
 
@@ -7,6 +5,7 @@
 #include "door/prompts.h"
 #include "dropfiles/text_number.h"
 #include "game/number_text.h"
+#include "game/turn_loop.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
 

@@ -26,31 +26,32 @@ struct Sequence {
 // ESC [ [ A..E for F1-F5; rxvt ESC [ 11~..14~; vt100-style and BBS terminals ESC O t..x for
 // F5-F10 and ESC [ H, K, @, V, U for Home, End, Insert, Page Up and Page Down.
 constexpr Sequence kSequences[] = {
-    {"\x1b[A", keys::kUp},       {"\x1b[B", keys::kDown},    {"\x1b[C", keys::kRight},
-    {"\x1b[D", keys::kLeft},     {"\x1bOA", keys::kUp},      {"\x1bOB", keys::kDown},
-    {"\x1bOC", keys::kRight},    {"\x1bOD", keys::kLeft},    {"\x1b[H", keys::kHome},
-    {"\x1bOH", keys::kHome},     {"\x1b[1~", keys::kHome},   {"\x1b[7~", keys::kHome},
-    {"\x1b[F", kEnd},            {"\x1bOF", kEnd},           {"\x1b[4~", kEnd},
-    {"\x1b[8~", kEnd},           {"\x1b[K", kEnd},           {"\x1b[2~", kInsert},
-    {"\x1b[@", kInsert},         {"\x1b[3~", kDelete},       {"\x1b[5~", kPageUp},
-    {"\x1b[V", kPageUp},         {"\x1b[6~", kPageDown},     {"\x1b[U", kPageDown},
-    {"\x1b[Z", kShiftTab},       {"\x1bOP", keys::kF1},      {"\x1bOQ", kF2},
-    {"\x1bOR", keys::kF3},       {"\x1bOS", keys::kF4},      {"\x1b[11~", keys::kF1},
-    {"\x1b[12~", kF2},           {"\x1b[13~", keys::kF3},    {"\x1b[14~", keys::kF4},
-    {"\x1b[[A", keys::kF1},      {"\x1b[[B", kF2},           {"\x1b[[C", keys::kF3},
-    {"\x1b[[D", keys::kF4},      {"\x1b[[E", keys::kF5},     {"\x1b[15~", keys::kF5},
-    {"\x1bOt", keys::kF5},       {"\x1b[17~", kF6},          {"\x1bOu", kF6},
-    {"\x1b[18~", keys::kF7},     {"\x1bOv", keys::kF7},      {"\x1b[19~", keys::kF8},
-    {"\x1bOl", keys::kF8},       {"\x1b[20~", keys::kF9},    {"\x1bOw", keys::kF9},
-    {"\x1b[21~", keys::kF10},    {"\x1bOx", keys::kF10},     {"\x1b[23~", kF11},
-    {"\x1b[24~", kF12},          {"\x1bOM", '\r', true},  // keypad Enter in application mode
+    {"\x1b[A", keys::kUp},    {"\x1b[B", keys::kDown},  {"\x1b[C", keys::kRight},
+    {"\x1b[D", keys::kLeft},  {"\x1bOA", keys::kUp},    {"\x1bOB", keys::kDown},
+    {"\x1bOC", keys::kRight}, {"\x1bOD", keys::kLeft},  {"\x1b[H", keys::kHome},
+    {"\x1bOH", keys::kHome},  {"\x1b[1~", keys::kHome}, {"\x1b[7~", keys::kHome},
+    {"\x1b[F", kEnd},         {"\x1bOF", kEnd},         {"\x1b[4~", kEnd},
+    {"\x1b[8~", kEnd},        {"\x1b[K", kEnd},         {"\x1b[2~", kInsert},
+    {"\x1b[@", kInsert},      {"\x1b[3~", kDelete},     {"\x1b[5~", kPageUp},
+    {"\x1b[V", kPageUp},      {"\x1b[6~", kPageDown},   {"\x1b[U", kPageDown},
+    {"\x1b[Z", kShiftTab},    {"\x1bOP", keys::kF1},    {"\x1bOQ", kF2},
+    {"\x1bOR", keys::kF3},    {"\x1bOS", keys::kF4},    {"\x1b[11~", keys::kF1},
+    {"\x1b[12~", kF2},        {"\x1b[13~", keys::kF3},  {"\x1b[14~", keys::kF4},
+    {"\x1b[[A", keys::kF1},   {"\x1b[[B", kF2},         {"\x1b[[C", keys::kF3},
+    {"\x1b[[D", keys::kF4},   {"\x1b[[E", keys::kF5},   {"\x1b[15~", keys::kF5},
+    {"\x1bOt", keys::kF5},    {"\x1b[17~", kF6},        {"\x1bOu", kF6},
+    {"\x1b[18~", keys::kF7},  {"\x1bOv", keys::kF7},    {"\x1b[19~", keys::kF8},
+    {"\x1bOl", keys::kF8},    {"\x1b[20~", keys::kF9},  {"\x1bOw", keys::kF9},
+    {"\x1b[21~", keys::kF10}, {"\x1bOx", keys::kF10},   {"\x1b[23~", kF11},
+    {"\x1b[24~", kF12},       {"\x1bOM", '\r', true},  // keypad Enter in application mode
 };
 
 // The PC's Alt scan codes follow the keyboard's rows.
 char altScan(char letter) {
   constexpr std::string_view rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
   constexpr char firsts[] = {0x10, 0x1E, 0x2C};
-  const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  const char upper =
+      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
   for (int row = 0; row < 3; ++row) {
     const size_t at = rows[row].find(upper);
     if (at != std::string_view::npos) return static_cast<char>(firsts[row] + at);

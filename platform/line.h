@@ -34,6 +34,9 @@ class Line {
 
   // The carrier event: raised by the driver, acted on by the door at its polling points.
   virtual bool carrierEventRaised() const = 0;
+  // A hang-up or termination signal reached the door, whether or not a port is open: on a
+  // local call it still means the session is over.
+  virtual bool hangupSignalled() const = 0;
 
   // Descriptor to sleep on for incoming bytes; -1 when there is none.
   virtual int pollFd() const = 0;

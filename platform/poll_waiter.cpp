@@ -30,9 +30,8 @@ void PollWaiter::waitForInput(int timeoutMs) {
   int timeout = timeoutMs;
   const int settle = console_.msUntilKeySettles();
   if (settle >= 0 && (timeout < 0 || settle < timeout)) timeout = settle;
-  pollfd fds[3] = {{line_.pollFd(), POLLIN, 0},
-                   {console_.inputFd(), POLLIN, 0},
-                   {pendingSignalFd(), POLLIN, 0}};
+  pollfd fds[3] = {
+      {line_.pollFd(), POLLIN, 0}, {console_.inputFd(), POLLIN, 0}, {pendingSignalFd(), POLLIN, 0}};
   // An interrupted poll just returns early; the caller's loop looks again.
   ::poll(fds, 3, timeout);
 }

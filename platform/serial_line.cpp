@@ -42,8 +42,8 @@ int descriptorNumber(const std::string& value) {
 // Bytes pass unchanged both ways, and nothing is read as a signal or flow-control character;
 // speed and framing stay as the BBS set them.
 void makeRaw(termios& mode, int flowControl) {
-  mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                    IXANY);
+  mode.c_iflag &=
+      ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
   mode.c_oflag &= ~OPOST;
   mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   mode.c_cflag |= CREAD;
@@ -263,5 +263,7 @@ bool SerialLine::carrierEventRaised() const { return raised_; }
 // Not while the buffer is over its mark (nothing would be read) or after a hang-up (the
 // descriptor would wake every poll at once).
 int SerialLine::pollFd() const { return open_ && !hungUp_ && !throttled_ ? inputFd_ : -1; }
+
+bool SerialLine::hangupSignalled() const { return platform::hangupSignalled(); }
 
 }  // namespace platform

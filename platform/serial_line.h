@@ -38,6 +38,7 @@ class SerialLine : public Line {
   bool dataWaiting() override;
   int readChar() override;
   bool carrierLost() override;
+  bool hangupSignalled() const override;
   void sendString(std::string_view bytes) override;
   bool carrierEventRaised() const override;
   int pollFd() const override;

@@ -35,11 +35,15 @@ void writeConstant(int fd, const char* text, size_t length) {
 }
 
 // Saving and restoring the cursor around the reset keeps it where it was: ESC [ r alone
-// would send it to the top left.
+// would send it to the top left. (ESC 7, ESC [ r, ESC 8 in octal escapes.)
+constexpr char kResetWindow[] = "\0337\033[r\0338";
+constexpr char kResetColours[] = "\033[0m";
+constexpr char kShowCursor[] = "\033[?25h";
+
 void undoScreenChanges(int fd, int changes) {
-  if (changes & kColours) writeConstant(fd, "\x1b[0m", 4);
-  if (changes & kWindow) writeConstant(fd, "\x1b" "7\x1b[r\x1b" "8", 7);
-  if (changes & kCursor) writeConstant(fd, "\x1b[?25h", 6);
+  if (changes & kColours) writeConstant(fd, kResetColours, sizeof kResetColours - 1);
+  if (changes & kWindow) writeConstant(fd, kResetWindow, sizeof kResetWindow - 1);
+  if (changes & kCursor) writeConstant(fd, kShowCursor, sizeof kShowCursor - 1);
 }
 
 void restoreFromSignal(int signal) {

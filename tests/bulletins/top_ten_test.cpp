@@ -33,12 +33,11 @@ TEST_P(ProperName, trimsAndCapitalisesEveryWord) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProperName,
                          ::testing::Values(NameCase{"  jOHN   DOE  ", "John   Doe"},
-                                           NameCase{"JOHN DOE", "John Doe"},
-                                           NameCase{"X", "x"}, NameCase{"  Q  ", "q"},
-                                           NameCase{"", ""}, NameCase{"ab", "Ab"},
+                                           NameCase{"JOHN DOE", "John Doe"}, NameCase{"X", "x"},
+                                           NameCase{"  Q  ", "q"}, NameCase{"", ""},
+                                           NameCase{"ab", "Ab"},
                                            NameCase{"mary-jane o'neil", "Mary-jane O'neil"},
-                                           NameCase{"a b c", "A B C"},
-                                           NameCase{"r2 d2", "R2 D2"}));
+                                           NameCase{"a b c", "A B C"}, NameCase{"r2 d2", "R2 D2"}));
 
 struct AnsiNameCase {
   std::string plain;
@@ -231,8 +230,8 @@ struct Golden {
 TEST(BulletinTexts, plainBulletinPutsNamesAtColumn15AndScoresAtColumn57) {
   Golden g;
   testing_support::FakeClock clock;  // 07-04-1994 14:03:22
-  const auto texts = bulletins::bulletinTexts("Sprizzle!", "SPRZL33.BLT", clock.now(), g.scores,
-                                              g.names);
+  const auto texts =
+      bulletins::bulletinTexts("Sprizzle!", "SPRZL33.BLT", clock.now(), g.scores, g.names);
   std::string expected = std::string(28, ' ') + "Sprizzle! Top Ten Scores\r\n";
   expected += std::string(22, ' ') + "Last updated on 07-04-1994 at 14:03\r\n";
   expected += std::string(79, '=') + "\r\n";
@@ -250,8 +249,8 @@ TEST(BulletinTexts, plainBulletinPutsNamesAtColumn15AndScoresAtColumn57) {
 TEST(BulletinTexts, ansiBulletinMovesTheCursorToColumns16And61) {
   Golden g;
   testing_support::FakeClock clock;
-  const auto texts = bulletins::bulletinTexts("Sprizzle!", "SPRZL33.BLT", clock.now(), g.scores,
-                                              g.names);
+  const auto texts =
+      bulletins::bulletinTexts("Sprizzle!", "SPRZL33.BLT", clock.now(), g.scores, g.names);
   const std::string red = kEsc + "[1;31;40m", cyan = kEsc + "[1;36;40m";
   std::string expected = kEsc + "[1;37;40m" + kEsc + "[28C" + "Sprizzle! Top Ten Scores\r\n";
   expected += kEsc + "[1;32;40m" + kEsc + "[22C" + "Last updated on 07-04-1994 at 14:03\r\n";
@@ -270,8 +269,8 @@ TEST(BulletinTexts, ansiBulletinMovesTheCursorToColumns16And61) {
 TEST(BulletinTexts, listFileNamesTheBulletinAndHoldsTenEntryLines) {
   Golden g;
   testing_support::FakeClock clock;
-  const auto texts = bulletins::bulletinTexts("Sprizzle!", "C:\\BBS\\SPRZL33.BLT", clock.now(),
-                                              g.scores, g.names);
+  const auto texts =
+      bulletins::bulletinTexts("Sprizzle!", "C:\\BBS\\SPRZL33.BLT", clock.now(), g.scores, g.names);
   std::string expected = "C:\\BBS\\SPRZL33.BLT\r\n 1500 ,John Doe\r\n 900 ,Ann Lee\r\n 12 ,Bo\r\n";
   for (int i = 4; i <= 10; ++i) expected += " 0 ,NO NAME\r\n";
   EXPECT_EQ(texts.list, expected);
@@ -285,8 +284,8 @@ TEST(BulletinTexts, nameReachingColumn57PutsTheScoreOnALineOfItsOwn) {
   names[8] = std::string(42, 'e');  // rank 9 ends at column 56
   names[9] = std::string(43, 'd');  // rank 10: " 10. " from column 10 ends at column 57
   testing_support::FakeClock clock;
-  const auto texts = bulletins::bulletinTexts("Sprizzle!", "SPRZL33.BLT", clock.now(), scores,
-                                              names);
+  const auto texts =
+      bulletins::bulletinTexts("Sprizzle!", "SPRZL33.BLT", clock.now(), scores, names);
   // E of 46 characters from column 11 ends at column 56: the score follows at once.
   EXPECT_NE(texts.plain.find(std::string(10, ' ') + " 1. " + std::string(42, 'a') + right10(300) +
                              "\r\n"),
@@ -308,8 +307,8 @@ TEST(BulletinTexts, nameReachingColumn57PutsTheScoreOnALineOfItsOwn) {
             std::string::npos);
   EXPECT_NE(texts.ansi.find(std::string(52, 'c') + kEsc + "[1;36;40m" + kEsc + "[-7C"),
             std::string::npos);
-  EXPECT_NE(texts.ansi.find(kEsc + "[10C 10. " + std::string(43, 'd') + kEsc + "[1;36;40m" +
-                            kEsc + "[2C"),
+  EXPECT_NE(texts.ansi.find(kEsc + "[10C 10. " + std::string(43, 'd') + kEsc + "[1;36;40m" + kEsc +
+                            "[2C"),
             std::string::npos);
 }
 

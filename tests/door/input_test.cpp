@@ -306,6 +306,15 @@ TEST(GetInput, LostCarrierEndsTheDoor) {
   EXPECT_EQ(s.ds.inputText, "");
 }
 
+TEST(GetInput, HangupSignalEndsALocalCallToo) {
+  CallerSession s;
+  s.ds.localMode = 1;
+  s.line.opened = false;
+  s.after(500, [&] { s.line.hangup = true; });
+  EXPECT_TRUE(endsProgram([&] { door::getInput(s.kit, 0, 0, 15, 0); }));
+  EXPECT_NE(s.console.written.find("Carrier lost ..."), std::string::npos);
+}
+
 TEST(GetInput, RaisedCarrierEventRunsItsHandler) {
   CallerSession s;
   int handled = 0;

@@ -33,14 +33,13 @@ TEST_P(ForecastWeather, drawsRainChanceThenTemperature) {
   EXPECT_EQ(random.taken(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ForecastWeather,
-    ::testing::Values(ForecastCase{0.0f, 0.0f, 1, 71},
-                      ForecastCase{drawOf(69, 100), drawOf(35, 35), 69, 105},
-                      ForecastCase{drawOf(70, 100), drawOf(10, 35), 0, 80},
-                      ForecastCase{drawOf(100, 100), drawOf(25, 35), 0, 95},
-                      ForecastCase{0.99999994f, 0.99999994f, 0, 105},
-                      ForecastCase{drawOf(30, 100), drawOf(19, 35), 30, 89}));
+INSTANTIATE_TEST_SUITE_P(Cases, ForecastWeather,
+                         ::testing::Values(ForecastCase{0.0f, 0.0f, 1, 71},
+                                           ForecastCase{drawOf(69, 100), drawOf(35, 35), 69, 105},
+                                           ForecastCase{drawOf(70, 100), drawOf(10, 35), 0, 80},
+                                           ForecastCase{drawOf(100, 100), drawOf(25, 35), 0, 95},
+                                           ForecastCase{0.99999994f, 0.99999994f, 0, 105},
+                                           ForecastCase{drawOf(30, 100), drawOf(19, 35), 30, 89}));
 
 struct MaxCupsCase {
   int64_t cashCount;
@@ -60,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MaxCupsFor,
                          ::testing::Values(MaxCupsCase{10000, 200, 50},  // start of a play
                                            MaxCupsCase{6500, 500, 12},   // 0.65 / 0.05, not 13
                                            MaxCupsCase{100000000, 200, 10000},  // 500000 capped
-                                           MaxCupsCase{1300, 1300, 1},
-                                           MaxCupsCase{100, 200, 0},
+                                           MaxCupsCase{1300, 1300, 1}, MaxCupsCase{100, 200, 0},
                                            MaxCupsCase{14000, 1300, 10}));
 
 struct CupsCase {
@@ -101,14 +99,12 @@ TEST_P(AcceptPrice, takesTheSingleAsMoneyFromNothingToOneHundred) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AcceptPrice,
-                         ::testing::Values(PriceCase{0.15L, true, 1500},
-                                           PriceCase{100, true, 1000000},
-                                           PriceCase{100.01L, false, 0},
-                                           PriceCase{-0.01L, false, 0}, PriceCase{-1, false, 0},
-                                           PriceCase{0, true, 0}, PriceCase{0.1L, true, 1000},
-                                           PriceCase{0.13L, true, 1300},
-                                           PriceCase{1e30L, false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptPrice,
+    ::testing::Values(PriceCase{0.15L, true, 1500}, PriceCase{100, true, 1000000},
+                      PriceCase{100.01L, false, 0}, PriceCase{-0.01L, false, 0},
+                      PriceCase{-1, false, 0}, PriceCase{0, true, 0}, PriceCase{0.1L, true, 1000},
+                      PriceCase{0.13L, true, 1300}, PriceCase{1e30L, false, 0}));
 
 TEST(RollRain, dryForecastDrawsNothing) {
   FakeRandom random;
@@ -204,11 +200,11 @@ TEST_P(ComputeSales, sellsTheSingleFactorsShareOfTheCups) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComputeSales,
-    ::testing::Values(SalesCase{100, 10, 2, 85, 1, 81},    // 0.8 + 0.01 lies above 0.81
-                      SalesCase{100, 15, 2, 92, 1, 81},    // row 3, band 3
-                      SalesCase{100, 15, 2, 85, 1, 70},    // 0.7 + 0.01 lies below 0.71
-                      SalesCase{100, 10, 2, 75, 10, 79},   // 0.7 + 0.10 lies below 0.8
-                      SalesCase{1000, 10, 2, 85, 10, 899}, // 0.8 + 0.10 lies below 0.9
+    ::testing::Values(SalesCase{100, 10, 2, 85, 1, 81},     // 0.8 + 0.01 lies above 0.81
+                      SalesCase{100, 15, 2, 92, 1, 81},     // row 3, band 3
+                      SalesCase{100, 15, 2, 85, 1, 70},     // 0.7 + 0.01 lies below 0.71
+                      SalesCase{100, 10, 2, 75, 10, 79},    // 0.7 + 0.10 lies below 0.8
+                      SalesCase{1000, 10, 2, 85, 10, 899},  // 0.8 + 0.10 lies below 0.9
                       SalesCase{100, 10, 2, 85, 10, 89},
                       SalesCase{100, 60, 2, 85, 10, 0},    // no demand above 0.50
                       SalesCase{100, 2, 2, 100, 10, 100},  // 1.0 plus a bonus stays 1.0
@@ -272,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SettleCase{100, 81, 10, 2, true, 30000, 20000, 0, -20000, 10000},
                       SettleCase{0, 0, 10, 2, false, 10000, 0, 0, 0, 10000},
                       SettleCase{2.5f, 2, 15, 2, false, 10000, 500, 3000, 2500, 12500},
-                      SettleCase{10000, 7000, 50, 13, false, 13000000, 13000000, 35000000,
-                                 22000000, 35000000}));
+                      SettleCase{10000, 7000, 50, 13, false, 13000000, 13000000, 35000000, 22000000,
+                                 35000000}));
 
 struct RiseCase {
   int64_t costCents;
@@ -294,17 +290,15 @@ TEST_P(CostRiseEvent, followsTheRiseTable) {
 }
 
 using game::CostRise;
-INSTANTIATE_TEST_SUITE_P(Cases, CostRiseEvent,
-                         ::testing::Values(RiseCase{2, 1, CostRise::cent, 3},
-                                           RiseCase{2, 10, CostRise::cent, 3},
-                                           RiseCase{2, 11, CostRise::twoCents, 4},
-                                           RiseCase{2, 20, CostRise::twoCents, 4},
-                                           RiseCase{2, 21, CostRise::anotherCent, 3},
-                                           RiseCase{2, 25, CostRise::anotherCent, 3},
-                                           RiseCase{2, 26, CostRise::none, 2},
-                                           RiseCase{2, 100, CostRise::none, 2},
-                                           RiseCase{11, 15, CostRise::twoCents, 13},
-                                           RiseCase{11, 5, CostRise::cent, 12}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CostRiseEvent,
+    ::testing::Values(RiseCase{2, 1, CostRise::cent, 3}, RiseCase{2, 10, CostRise::cent, 3},
+                      RiseCase{2, 11, CostRise::twoCents, 4},
+                      RiseCase{2, 20, CostRise::twoCents, 4},
+                      RiseCase{2, 21, CostRise::anotherCent, 3},
+                      RiseCase{2, 25, CostRise::anotherCent, 3}, RiseCase{2, 26, CostRise::none, 2},
+                      RiseCase{2, 100, CostRise::none, 2}, RiseCase{11, 15, CostRise::twoCents, 13},
+                      RiseCase{11, 5, CostRise::cent, 12}));
 
 TEST(CostRiseEvent, stopsAtTwelveCentsWithoutADraw) {
   for (int64_t cost : {12, 13}) {

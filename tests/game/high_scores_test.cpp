@@ -1,7 +1,12 @@
 #include "game/high_scores.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <limits>
 #include <string>
 
@@ -75,13 +80,12 @@ TEST_P(TopTenScore, dropsTheFraction) {
   EXPECT_EQ(game::topTenScore(Money::fromCount(GetParam().count)), GetParam().score);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TopTenScore,
-    ::testing::Values(ScoreCase{129900, 12}, ScoreCase{10000, 1}, ScoreCase{9999, 0},
-                      ScoreCase{0, 0}, ScoreCase{-5000, 0}, ScoreCase{-15000, -1},
-                      ScoreCase{12345000, 1234},
-                      ScoreCase{std::numeric_limits<int64_t>::max(),
-                                std::numeric_limits<int32_t>::max()}));
+INSTANTIATE_TEST_SUITE_P(Cases, TopTenScore,
+                         ::testing::Values(ScoreCase{129900, 12}, ScoreCase{10000, 1},
+                                           ScoreCase{9999, 0}, ScoreCase{0, 0}, ScoreCase{-5000, 0},
+                                           ScoreCase{-15000, -1}, ScoreCase{12345000, 1234},
+                                           ScoreCase{std::numeric_limits<int64_t>::max(),
+                                                     std::numeric_limits<int32_t>::max()}));
 
 class FinishPlay : public testing_support::GameDirTest {
  protected:
@@ -162,6 +166,36 @@ TEST_F(FinishPlay, missingHighScoreFileIsAGameFileError) {
   std::filesystem::remove(dir_ / "spzhigh.dat");
   EXPECT_THROW(game::recordFinishedPlay(t.kit, config, Money::fromCount(20000), Money()),
                game::GameFileError);
+}
+
+TEST_F(FinishPlay, waitsForAnotherNodeHoldingTheDirectoryAndReleasesItAfterwards) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    // Another node in the middle of its own rewrite.
+    int fd = open("sprizzle.lck", O_RDWR | O_CREAT, 0644);
+    flock(fd, LOCK_EX);
+    ssize_t sent = write(ready[1], "x", 1);
+    usleep(300000);
+    _exit(sent == 1 ? 0 : 1);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  const auto start = std::chrono::steady_clock::now();
+  game::recordFinishedPlay(t.kit, config, Money::fromCount(20000), Money());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  int status = 0;
+  waitpid(other, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_GE(waited, std::chrono::milliseconds(250));
+  EXPECT_TRUE(has("SPRZL33.BUL"));
+  int fd = open("sprizzle.lck", O_RDWR);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  close(fd);
 }
 
 TEST_F(FinishPlay, bulletinsAreCopiedToADirectoryAndToAFileName) {

@@ -27,8 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyFromNumber,
                                            NumberCase{0.03125L, 312}, NumberCase{0.09375L, 938},
                                            NumberCase{-0.03125L, -312},
                                            NumberCase{0.15000000596046448L, 1500},
-                                           NumberCase{-2.0L, -20000},
-                                           NumberCase{0.00004L, 0}, NumberCase{0.00006L, 1}));
+                                           NumberCase{-2.0L, -20000}, NumberCase{0.00004L, 0},
+                                           NumberCase{0.00006L, 1}));
 
 TEST(MoneyFromNumber, amountsBeyondTheCountStopAtItsLimits) {
   EXPECT_EQ(Money::fromNumber(1e30L).count(), std::numeric_limits<int64_t>::max());
@@ -48,11 +48,10 @@ TEST_P(MoneyFromText, readsTheLeadingNumberOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoneyFromText,
                          ::testing::Values(TextCase{"1234.5", 12345000}, TextCase{"12.99", 129900},
-                                           TextCase{"  .25 dollars", 2500},
-                                           TextCase{"-.4", -4000}, TextCase{"100", 1000000},
-                                           TextCase{"1.23456", 12346}, TextCase{"2E2", 2000000},
-                                           TextCase{"abc", 0}, TextCase{"", 0},
-                                           TextCase{"0.1", 1000}));
+                                           TextCase{"  .25 dollars", 2500}, TextCase{"-.4", -4000},
+                                           TextCase{"100", 1000000}, TextCase{"1.23456", 12346},
+                                           TextCase{"2E2", 2000000}, TextCase{"abc", 0},
+                                           TextCase{"", 0}, TextCase{"0.1", 1000}));
 
 struct PictureCase {
   int64_t count;
@@ -76,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{-20000, "-$2.00"}, PictureCase{9999950, "$1,000.00"},
                       PictureCase{50, "$0.01"}, PictureCase{49, "$0.00"},
                       PictureCase{-50, "-$0.01"}, PictureCase{1000000000, "$100,000.00"},
-                      PictureCase{std::numeric_limits<int64_t>::max(),
-                                  "$922,337,203,685,477.58"},
+                      PictureCase{std::numeric_limits<int64_t>::max(), "$922,337,203,685,477.58"},
                       PictureCase{std::numeric_limits<int64_t>::min(),
                                   "-$922,337,203,685,477.58"}));
 

@@ -58,10 +58,10 @@ class Play : public testing_support::GameDirTest {
   Texts screens() const {
     Texts shown;
     const std::string text = testing_support::withoutEscapes(t.console.written);
-    for (size_t at = text.find("<spz"); at != std::string::npos; at = text.find("<spz", at + 1))
-      shown.push_back(text.substr(at + 1, text.find('>', at) - at - 1));
-    for (size_t at = text.find("<SPZ17>"); at != std::string::npos; at = text.find("<SPZ", at + 1))
-      shown.push_back("SPZ17");
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+      const std::string name = text.substr(at + 1, text.find('>', at) - at - 1);
+      if (name.rfind("spz", 0) == 0 || name.rfind("SPZ", 0) == 0) shown.push_back(name);
+    }
     return shown;
   }
   Texts at(int row, int column) const { return textsAt(t.console.written, row, column); }
@@ -185,8 +185,9 @@ TEST_F(Play, rainedOutDaySellsNothingButPaysForTheCups) {
 
 TEST_F(Play, refusedAnswersAreAskedAgainWithoutAMessage) {
   scriptQuietDay();
-  // 51 is more than the 50 cups 1.00 pays for; -3 is below none; 100.01 is above the limit.
-  keys("51\r-3\r10\r100.01\r-1\r.5\r\r");
+  // 51 is more than the 50 cups 1.00 pays for; -3 is below none; 100.01 is above the limit
+  // (and fills the six-character field, so it needs no Enter).
+  keys("51\r-3\r10\r100.01-1\r.5\r\r");
   game::playDay(t.kit, state, random);
   EXPECT_EQ(screens(), (Texts{"spz7", "spz10", "spz11", "spz6", "spz8", "spz8"}));
   EXPECT_EQ(at(9, 31), (Texts{"      ", ">", "      ", ">", "      ", ">"}));
@@ -199,15 +200,13 @@ TEST_F(Play, refusedAnswersAreAskedAgainWithoutAMessage) {
 
 TEST_F(Play, timedOutAnswerIsRefusedLikeANegativeOne) {
   scriptQuietDay();
-  keys("0\r0\r\r");
-  state.cash = Money::fromCount(10000);
-  // "-1" is what a time-out leaves; typed, it is refused the same way.
-  t.console.keys.push_front("\r");
-  t.console.keys.push_front("1");
-  t.console.keys.push_front("-");
+  // "-1" is what getInput leaves after a time-out.
+  keys("-1\r0\r-1\r0\r\r");
   game::playDay(t.kit, state, random);
   EXPECT_EQ(at(9, 31).size(), 4u);
+  EXPECT_EQ(at(15, 21).size(), 4u);
   EXPECT_EQ(at(8, 19), Texts{" 0"});
+  EXPECT_EQ(state.cash, Money::fromCount(10000));
 }
 
 struct RiseCase {
@@ -309,6 +308,20 @@ TEST_F(Play, lowerCaseNPlaysADay) {
   EXPECT_EQ(state.daysLeft, 2);
 }
 
+TEST_F(Play, remoteCallerPlaysADayThroughTheLine) {
+  t.ds.localMode = 0;
+  t.ds.crlf = "\r\n";
+  t.line.opened = true;
+  scriptQuietDay();
+  t.line.type("N10\r.1\r\rQ");
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::finished);
+  EXPECT_EQ(state.daysLeft, 2);
+  EXPECT_TRUE(t.line.incoming.empty());
+  // The caller sees the same placed texts as the local screen.
+  EXPECT_EQ(textsAt(t.line.sent, 8, 19), Texts{" 10"});
+  EXPECT_EQ(textsAt(t.line.sent, 20, 64).size(), 6u);
+}
+
 // ---- the whole play ----
 
 TEST_F(Play, wholePlayQuitAtOnceRecordsTheStartingCash) {
@@ -319,8 +332,7 @@ TEST_F(Play, wholePlayQuitAtOnceRecordsTheStartingCash) {
   EXPECT_THROW(game::runPlay(t.kit, config, random), platform::ProgramEnd);
   const Texts shownScreens = screens();
   ASSERT_GE(shownScreens.size(), 3u);
-  EXPECT_EQ(Texts(shownScreens.begin(), shownScreens.begin() + 3),
-            (Texts{"spz1", "spz2", "spz4"}));
+  EXPECT_EQ(Texts(shownScreens.begin(), shownScreens.begin() + 3), (Texts{"spz1", "spz2", "spz4"}));
   EXPECT_EQ(at(4, 22), Texts{"You may play SPRIZZLE 3 times today!"});
   EXPECT_EQ(at(12, 50), Texts{" 3"});
   EXPECT_EQ(contents("spzhigh.dat"), "\"JOHN DOE\"\r\n1\r\n\"07-04-1994\"\r\n");

@@ -76,11 +76,22 @@ TEST(KeyDecoder, terminalSequencesGiveThePcKeys) {
 
 TEST(KeyDecoder, escapeAndALetterIsThatLettersAltKey) {
   const std::vector<KeyCase> cases = {
-      {"Alt-X", "\x1bx", extended(0x2D)}, {"Alt-X shifted", "\x1bX", extended(0x2D)},
-      {"Alt-N", "\x1bn", extended(0x31)}, {"Alt-Q", "\x1bq", extended(0x10)},
-      {"Alt-P", "\x1bp", extended(0x19)}, {"Alt-A", "\x1b" "a", extended(0x1E)},
-      {"Alt-L", "\x1bl", extended(0x26)}, {"Alt-Z", "\x1bz", extended(0x2C)},
-      {"Alt-M", "\x1bm", extended(0x32)}, {"Alt-E", "\x1b" "e", extended(0x12)},
+      {"Alt-X", "\x1bx", extended(0x2D)},
+      {"Alt-X shifted", "\x1bX", extended(0x2D)},
+      {"Alt-N", "\x1bn", extended(0x31)},
+      {"Alt-Q", "\x1bq", extended(0x10)},
+      {"Alt-P", "\x1bp", extended(0x19)},
+      {"Alt-A",
+       "\x1b"
+       "a",
+       extended(0x1E)},
+      {"Alt-L", "\x1bl", extended(0x26)},
+      {"Alt-Z", "\x1bz", extended(0x2C)},
+      {"Alt-M", "\x1bm", extended(0x32)},
+      {"Alt-E",
+       "\x1b"
+       "e",
+       extended(0x12)},
   };
   for (const KeyCase& c : cases) {
     KeyDecoder decoder(false);
@@ -91,9 +102,9 @@ TEST(KeyDecoder, escapeAndALetterIsThatLettersAltKey) {
 
 TEST(KeyDecoder, ordinaryKeysAreTheirCharactersWithBackspaceAndEnterInPcForm) {
   const std::vector<KeyCase> cases = {
-      {"letter", "a", "a"},          {"digit", "7", "7"},         {"blank", " ", " "},
-      {"delete key", "\x7f", "\b"},  {"backspace", "\b", "\b"},   {"return", "\r", "\r"},
-      {"line feed", "\n", "\r"},     {"control-C", "\x03", "\x03"}, {"tab", "\t", "\t"},
+      {"letter", "a", "a"},         {"digit", "7", "7"},           {"blank", " ", " "},
+      {"delete key", "\x7f", "\b"}, {"backspace", "\b", "\b"},     {"return", "\r", "\r"},
+      {"line feed", "\n", "\r"},    {"control-C", "\x03", "\x03"}, {"tab", "\t", "\t"},
   };
   for (const KeyCase& c : cases) {
     KeyDecoder decoder(false);
@@ -142,9 +153,9 @@ TEST(KeyDecoder, settleTimerCountsFromTheStartOfTheSequence) {
 
 TEST(KeyDecoder, unknownSequencesAreDroppedWhole) {
   const std::vector<KeyCase> cases = {
-      {"control-up", "\x1b[1;5A", ""},    {"shifted F5", "\x1b[15;2~", ""},
-      {"paste start", "\x1b[200~", ""},   {"keypad centre", "\x1b[G", ""},
-      {"linux unknown", "\x1b[[Z", ""},   {"modified SS3", "\x1bO2P", ""},
+      {"control-up", "\x1b[1;5A", ""},      {"shifted F5", "\x1b[15;2~", ""},
+      {"paste start", "\x1b[200~", ""},     {"keypad centre", "\x1b[G", ""},
+      {"linux unknown", "\x1b[[Z", ""},     {"modified SS3", "\x1bO2P", ""},
       {"cursor report", "\x1b[12;40R", ""},
   };
   for (const KeyCase& c : cases) {
@@ -185,10 +196,8 @@ TEST(KeyDecoder, carriageReturnAndLineFeedTogetherAreOneEnter) {
 
 TEST(KeyDecoder, utf8CharactersBecomeTheirPcCodes) {
   const std::vector<KeyCase> cases = {
-      {"e acute", "\xC3\xA9", "\x82"},
-      {"double horizontal", "\xE2\x95\x90", "\xCD"},
-      {"pound", "\xC2\xA3", "\x9C"},
-      {"euro has no PC code", "\xE2\x82\xAC", ""},
+      {"e acute", "\xC3\xA9", "\x82"},         {"double horizontal", "\xE2\x95\x90", "\xCD"},
+      {"pound", "\xC2\xA3", "\x9C"},           {"euro has no PC code", "\xE2\x82\xAC", ""},
       {"stray continuation byte", "\x80", ""},
   };
   for (const KeyCase& c : cases) {

@@ -102,6 +102,8 @@ class FakeLine : public platform::Line {
     sent.append(bytes);
   }
   bool carrierEventRaised() const override { return raised; }
+  bool hangup = false;
+  bool hangupSignalled() const override { return hangup; }
   int pollFd() const override { return -1; }
 
   void type(const std::string& bytes) {
