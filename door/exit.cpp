@@ -1,6 +1,7 @@
 #include "door/exit.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "door/serial.h"
 #include "dropfiles/drop_files.h"
@@ -99,8 +100,16 @@ void writeDropFile(output::Kit& kit) {
 void showLocally(output::Kit& kit, const std::string& text, int fgColor, int row, int column) {
   const int shownRow = std::clamp<int>(row != 0 ? row : kit.ds.cursorRow, 1, 23);
   const int shownColumn = std::clamp<int>(column != 0 ? column : kit.ds.cursorColumn, 1, 80);
+  // The sysop's screen is always an ANSI colour screen, whatever the caller's terminal was,
+  // and the BBS name is shown as written, markup characters included.
+  auto& ds = kit.ds;
+  const auto saved = std::tuple(ds.ansiColor, ds.ansiTerminal, ds.literalText);
+  ds.ansiColor = -1;
+  ds.ansiTerminal = -1;
+  ds.literalText = 1;
   const output::ShownText shown =
       output::buildShowText(kit, text, fgColor, 0, 0, row, column, 0, 0);
+  std::tie(ds.ansiColor, ds.ansiTerminal, ds.literalText) = saved;
   kit.sys.console.moveCursor(shownRow, shownColumn);
   kit.sys.console.write(shown.output);
   kit.sys.console.setAttribute(15, 0, false);

@@ -158,6 +158,10 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
   const int64_t limit = timeoutSeconds < 0 ? -static_cast<int64_t>(timeoutSeconds) : timeoutSeconds;
   int32_t lastRefreshed = -1;
   for (;;) {
+    // The time-out is judged by the clock as the pass began, before checkTime reads it: a
+    // time-out as long as the keyboard time-out then always leaves the end to the keyboard
+    // time-out, even when the second turns over during the pass.
+    const int32_t passSecond = secondsOfDay(kit);
     int32_t lastActivity = ds.lastKeySecondOfDay;
     checkTime(kit, lastActivity);
     refreshStatusByClock(kit, lastRefreshed);
@@ -170,7 +174,7 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
       return;
     }
     if (!keys.local.empty() && localKey(kit, keys.local)) return;
-    if (timeoutSeconds != 0 && secondsSince(kit, start) > limit) {
+    if (timeoutSeconds != 0 && secondsBetween(start, passSecond) > limit) {
       ds.inputText = "-1";
       return;
     }

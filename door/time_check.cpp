@@ -42,7 +42,11 @@ int minuteOfDay(const output::Kit& kit) {
 }
 
 int32_t secondsSince(const output::Kit& kit, int32_t since) {
-  int32_t elapsed = secondsOfDay(kit) - since;
+  return secondsBetween(since, secondsOfDay(kit));
+}
+
+int32_t secondsBetween(int32_t from, int32_t to) {
+  int32_t elapsed = to - from;
   if (elapsed < 0) elapsed += kSecondsPerDay;
   return elapsed;
 }

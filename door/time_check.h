@@ -15,6 +15,8 @@ int minuteOfDay(const output::Kit& kit);
 
 // Seconds from `since` (a secondsOfDay value) to now, counted across midnight.
 int32_t secondsSince(const output::Kit& kit, int32_t since);
+// The same between two secondsOfDay values.
+int32_t secondsBetween(int32_t from, int32_t to);
 
 // The keyboard time-out limit as the time-out message writes it: " 5.0" for 300 seconds.
 std::string timeoutMinutesText(int seconds);

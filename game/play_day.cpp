@@ -28,11 +28,24 @@ void showResultText(output::Kit& kit, const std::string& text, int row, int colu
   output::showText(kit, text, 4, 7, 0, 0, row, column, 0, 0, 0);
 }
 
-void showStatusValues(output::Kit& kit, const PlayState& state) {
+// The widths of the cash and cost fields on spz4.dat.
+constexpr size_t kCashFieldWidth = 24;
+constexpr size_t kCostFieldWidth = 7;
+
+// An amount, and on a refresh blanks after it to its field's width: cash that falls from
+// $10.00 to $9.40 must not read "$9.400".
+void showAmount(output::Kit& kit, const std::string& text, int row, int column, size_t width,
+                bool clearRest) {
+  const std::string shown =
+      clearRest && text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+  showStatusText(kit, shown, row, column);
+}
+
+void showStatusValues(output::Kit& kit, const PlayState& state, bool clearRest = false) {
   const std::vector<std::string> money = formatMoney({state.cash, state.costPerCup});
   showStatusText(kit, numberText(state.daysLeft), 12, 50);
-  showStatusText(kit, money.at(0), 13, 45);
-  showStatusText(kit, money.at(1), 15, 60);
+  showAmount(kit, money.at(0), 13, 45, kCashFieldWidth, clearRest);
+  showAmount(kit, money.at(1), 15, 60, kCostFieldWidth, clearRest);
 }
 
 void showForecast(output::Kit& kit, const DayFigures& day) {
@@ -109,7 +122,7 @@ void showStatusScreen(output::Kit& kit, const PlayState& state) {
 void refreshStatus(output::Kit& kit, const PlayState& state) {
   // A shorter number of days must not leave a stale digit behind.
   showStatusText(kit, "    ", 12, 50);
-  showStatusValues(kit, state);
+  showStatusValues(kit, state, true);
 }
 
 float askCups(output::Kit& kit, float maxCups) {

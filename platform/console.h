@@ -48,6 +48,9 @@ class Console {
   virtual std::string readKey() = 0;
   // True when a key (or part of one) is already buffered and reading must not sleep.
   virtual bool keyPending() const = 0;
+  // As for the line: the waiter saw the keyboard quiet, until forgetQuiet().
+  virtual void noteQuiet() {}
+  virtual void forgetQuiet() {}
   // Milliseconds until a key sequence cut short (a lone Esc) is settled and readKey() gives
   // it; -1 when none waits. The waiter sleeps no longer than this.
   virtual int msUntilKeySettles() const = 0;

@@ -175,11 +175,24 @@ void appendFile(const std::string& dosPath, const std::string& bytes) {
   std::string path = resolvePath(dosPath);
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) throw IoError(errno, "opening", dosPath);
-  try {
-    writeAll(fd, bytes, dosPath);
-  } catch (...) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n >= 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    const int e = errno;
+    // A full disk or a size limit can take part of a line: cut it off again, or every later
+    // line would follow a broken one. Only while it is still the end of the file, so that a
+    // line another node appended meanwhile stays.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    struct stat st{};
+    if (done > 0 && end >= 0 && ::fstat(fd, &st) == 0 && st.st_size == end)
+      (void)!::ftruncate(fd, end - static_cast<off_t>(done));
     ::close(fd);
-    throw;
+    throw IoError(e, "writing", dosPath);
   }
   if (::close(fd) != 0) throw IoError(errno, "writing", dosPath);
 }

@@ -40,6 +40,13 @@ class Line {
 
   // Descriptor to sleep on for incoming bytes; -1 when there is none.
   virtual int pollFd() const = 0;
+  // True when received bytes wait in the driver's own buffer (no system call).
+  virtual bool bytesBuffered() const { return false; }
+  // The waiter's poll found nothing at all on the line (no byte, no hang-up): until the next
+  // wait begins, the driver may trust that instead of asking the kernel again. forgetQuiet()
+  // ends that trust.
+  virtual void noteQuiet() {}
+  virtual void forgetQuiet() {}
 };
 
 }  // namespace platform

@@ -26,17 +26,25 @@ int pendingSignalFd() { return hangupSignalled() ? -1 : signalFd(); }
 PollWaiter::PollWaiter(Line& line, Console& console) : line_(line), console_(console) {}
 
 void PollWaiter::waitForInput(int timeoutMs) {
-  if (console_.keyPending() || line_.dataWaiting()) return;
+  line_.forgetQuiet();
+  console_.forgetQuiet();
+  if (console_.keyPending() || line_.bytesBuffered()) return;
   int timeout = timeoutMs;
   const int settle = console_.msUntilKeySettles();
   if (settle >= 0 && (timeout < 0 || settle < timeout)) timeout = settle;
   pollfd fds[3] = {
       {line_.pollFd(), POLLIN, 0}, {console_.inputFd(), POLLIN, 0}, {pendingSignalFd(), POLLIN, 0}};
   // An interrupted poll just returns early; the caller's loop looks again.
-  ::poll(fds, 3, timeout);
+  if (::poll(fds, 3, timeout) < 0) return;
+  // What the poll saw stands until the next wait, so the pass that follows asks the kernel
+  // nothing more: an idle caller then costs one system call a tenth of a second.
+  if (fds[0].revents == 0) line_.noteQuiet();
+  if (fds[1].revents == 0) console_.noteQuiet();
 }
 
 void PollWaiter::pause(int ms) {
+  line_.forgetQuiet();
+  console_.forgetQuiet();
   const int64_t end = monotonicMs() + ms;
   for (;;) {
     if (hangupSignalled()) return;

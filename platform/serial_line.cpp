@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/descriptor.h"
 #include "platform/files.h"
@@ -27,9 +28,12 @@ bool sameFile(int a, int b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// "fd:N" with N all digits; -1 otherwise.
-int descriptorNumber(const std::string& value) {
-  const std::string digits = value.substr(3);
+constexpr std::string_view kDescriptorPrefix = "fd:";
+constexpr std::string_view kTelnetPrefix = "telnet:";
+
+// "fd:N" or "telnet:N" with N all digits, the prefix `prefix` characters long; -1 otherwise.
+int descriptorNumber(const std::string& value, size_t prefix) {
+  const std::string digits = value.substr(prefix);
   if (digits.empty() || digits.size() > 9) return -1;
   int fd = 0;
   for (char c : digits) {
@@ -73,8 +77,10 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   const std::string operation = "open COM" + std::to_string(port);
   if (value == "stdio")
     kind_ = Kind::kStandardIo;
-  else if (value.rfind("fd:", 0) == 0)
+  else if (value.starts_with(kDescriptorPrefix))
     kind_ = Kind::kDescriptor;
+  else if (value.starts_with(kTelnetPrefix))
+    kind_ = Kind::kTelnet;
   else
     kind_ = Kind::kDevice;
 
@@ -86,7 +92,10 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
       openDevice(value, operation, flowControl);
       break;
     case Kind::kDescriptor:
-      openDescriptor(value, operation);
+      openDescriptor(value, kDescriptorPrefix.size(), operation);
+      break;
+    case Kind::kTelnet:
+      openDescriptor(value, kTelnetPrefix.size(), operation);
       break;
     case Kind::kNone:
       return;
@@ -98,6 +107,18 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   int bits = 0;
   modemLines_ = ::ioctl(inputFd_, TIOCMGET, &bits) == 0;
   open_ = true;
+  if (kind_ == Kind::kTelnet)
+    startTelnet();
+  else
+    telnetFd_ = -1;
+}
+
+void SerialLine::startTelnet() {
+  // Opened again on the same socket: the caller has answered already.
+  if (telnet_.started() && telnetFd_ == inputFd_) return;
+  telnet_.reset();
+  telnetFd_ = inputFd_;
+  sendRaw(telnet_.start());
 }
 
 void SerialLine::openStandardIo() {
@@ -130,8 +151,9 @@ void SerialLine::openDevice(const std::string& path, const std::string& operatio
   inputFd_ = outputFd_ = fd;
 }
 
-void SerialLine::openDescriptor(const std::string& value, const std::string& operation) {
-  const int fd = descriptorNumber(value);
+void SerialLine::openDescriptor(const std::string& value, size_t prefix,
+                                const std::string& operation) {
+  const int fd = descriptorNumber(value, prefix);
   if (fd < 0) throw IoError(EINVAL, operation, value);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0) throw IoError(errno, operation, value);
@@ -141,6 +163,7 @@ void SerialLine::openDescriptor(const std::string& value, const std::string& ope
 }
 
 void SerialLine::close() {
+  quiet_ = false;
   if (!open_) return;
   if (throttled_) throttle(false);
   switch (kind_) {
@@ -149,6 +172,7 @@ void SerialLine::close() {
       ::close(inputFd_);
       break;
     case Kind::kDescriptor:
+    case Kind::kTelnet:
       // The descriptor is the BBS's: it stays open, in the mode it came in.
       ::fcntl(inputFd_, F_SETFL, savedFlags_);
       break;
@@ -168,18 +192,29 @@ bool SerialLine::isOpen() const { return open_; }
 bool SerialLine::usesStandardIo() const { return kind_ == Kind::kStandardIo; }
 
 void SerialLine::pump() {
-  if (!open_ || hungUp_ || throttled_ || count_ == kBufferSize) return;
+  if (!open_ || hungUp_ || throttled_ || quiet_ || count_ == kBufferSize) return;
   char chunk[kBufferSize];
   size_t got = 0;
   if (readAvailable(inputFd_, chunk, kBufferSize - count_, got) == ReadOutcome::kEnded) {
     hungUp_ = true;
     return;
   }
-  for (size_t i = 0; i < got; ++i) {
-    buffer_[(head_ + count_) % kBufferSize] = static_cast<unsigned char>(chunk[i]);
-    ++count_;
+  if (kind_ == Kind::kTelnet) {
+    // Decoding never makes more bytes than it was given, so the data still fits.
+    const TelnetDecoded decoded = telnet_.feed(std::string_view(chunk, got));
+    store(decoded.data.data(), decoded.data.size());
+    sendRaw(decoded.replies);
+  } else {
+    store(chunk, got);
   }
   if (count_ > kHighMark) throttle(true);
+}
+
+void SerialLine::store(const char* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    buffer_[(head_ + count_) % kBufferSize] = static_cast<unsigned char>(bytes[i]);
+    ++count_;
+  }
 }
 
 void SerialLine::throttle(bool on) {
@@ -190,6 +225,7 @@ void SerialLine::throttle(bool on) {
 }
 
 void SerialLine::flushInput() {
+  quiet_ = false;
   if (!open_) return;
   head_ = count_ = 0;
   if (::isatty(inputFd_) == 1) {
@@ -202,6 +238,9 @@ void SerialLine::flushInput() {
       const ReadOutcome r = readAvailable(inputFd_, chunk, sizeof chunk, got);
       if (r == ReadOutcome::kEnded) hungUp_ = true;
       if (r != ReadOutcome::kData) break;
+      // The caller's negotiation among the discarded bytes is still answered, and the
+      // decoder keeps its place in the stream.
+      if (kind_ == Kind::kTelnet) sendRaw(telnet_.feed(std::string_view(chunk, got)).replies);
     }
   }
   if (throttled_) throttle(false);
@@ -238,6 +277,8 @@ bool SerialLine::modemCarrierLow() const {
 bool SerialLine::carrierLost() {
   if (!open_) return false;
   if (hangupSignalled() || hungUp_) return true;
+  // A hang-up would have woken the waiter's poll.
+  if (quiet_) return modemCarrierLow();
   if (reportsHangUp(inputFd_) || (outputFd_ != inputFd_ && reportsHangUp(outputFd_))) {
     hungUp_ = true;
     return true;
@@ -251,8 +292,15 @@ void SerialLine::sendString(std::string_view bytes) {
     raised_ = true;
     return;
   }
+  if (kind_ == Kind::kTelnet)
+    sendRaw(TelnetCodec::encode(bytes));
+  else
+    sendRaw(bytes);
+}
+
+void SerialLine::sendRaw(std::string_view bytes) {
+  if (!open_ || hungUp_ || bytes.empty()) return;
   if (!writeAll(outputFd_, bytes, [this] { return carrierLost(); })) {
-    // A write that fails is a line that is gone.
     hungUp_ = true;
     raised_ = true;
   }

@@ -8,6 +8,7 @@
 
 #include "platform/line.h"
 #include "platform/platform.h"
+#include "platform/telnet_codec.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -16,7 +17,11 @@ namespace platform {
 //   "stdio" (the default)  the door's standard input and output;
 //   a device path          a serial port or one end of a pseudo-terminal, raw 8-bit, RTS/CTS,
 //                          speed and framing as the BBS left them, DTR kept on close;
-//   "fd:N"                 an inherited, already connected descriptor (a socket).
+//   "fd:N"                 an inherited, already connected descriptor (a socket), every byte
+//                          passed as it is, for a BBS that speaks telnet itself;
+//   "telnet:N"             an inherited raw telnet socket: the door speaks telnet on it, asks
+//                          for 8-bit bytes and its own echo, answers the caller's negotiation
+//                          and keeps commands out of the data.
 // The interrupt line, data bits, parity and rate of open() have no meaning here: the BBS has
 // set the line up already.
 class SerialLine : public Line {
@@ -42,17 +47,24 @@ class SerialLine : public Line {
   void sendString(std::string_view bytes) override;
   bool carrierEventRaised() const override;
   int pollFd() const override;
+  bool bytesBuffered() const override { return count_ > 0; }
+  void noteQuiet() override { quiet_ = true; }
+  void forgetQuiet() override { quiet_ = false; }
 
-  // Bytes in the receive buffer.
+  // Bytes in the receive buffer: data bytes, with any telnet taken off.
   size_t buffered() const { return count_; }
 
  private:
-  enum class Kind { kNone, kStandardIo, kDevice, kDescriptor };
+  enum class Kind { kNone, kStandardIo, kDevice, kDescriptor, kTelnet };
 
   void openStandardIo();
   void openDevice(const std::string& path, const std::string& operation, int flowControl);
-  void openDescriptor(const std::string& value, const std::string& operation);
+  void openDescriptor(const std::string& value, size_t prefix, const std::string& operation);
+  void startTelnet();
   void pump();
+  void store(const char* bytes, size_t size);
+  // Writes bytes as they are; a failed write is a line that is gone.
+  void sendRaw(std::string_view bytes);
   void throttle(bool on);
   bool modemCarrierLow() const;
 
@@ -63,6 +75,8 @@ class SerialLine : public Line {
   bool raised_ = false;
   bool hungUp_ = false;
   bool throttled_ = false;
+  // The waiter's last poll saw nothing on the descriptor: no need to ask the kernel again.
+  bool quiet_ = false;
   int inputFd_ = -1;
   int outputFd_ = -1;
   // Whether the device answers TIOCMGET, so it has a carrier-detect line to watch.
@@ -70,6 +84,11 @@ class SerialLine : public Line {
   bool hasSavedMode_ = false;
   termios savedMode_{};
   int savedFlags_ = -1;
+
+  // Kept while the line is closed and opened again on the same socket (the idle refresh), so
+  // that the caller is not asked again and a sequence cut by the close still decodes.
+  TelnetCodec telnet_;
+  int telnetFd_ = -1;
 
   std::array<unsigned char, kBufferSize> buffer_{};
   size_t head_ = 0;

@@ -34,6 +34,7 @@ bool TerminalConsole::present() const { return !detached_ && !terminal_.heldByCa
 bool TerminalConsole::interactive() const { return present() && terminal_.inputIsTerminal(); }
 
 void TerminalConsole::write(std::string_view pcBytes) {
+  cursorKnown_ = false;
   if (!terminal_.utf8()) {
     out_.append(pcBytes);
   } else {
@@ -50,6 +51,7 @@ void TerminalConsole::write(std::string_view pcBytes) {
 }
 
 void TerminalConsole::writeGlyphs(std::string_view pcBytes) {
+  cursorKnown_ = false;
   for (char c : pcBytes) {
     const auto b = static_cast<unsigned char>(c);
     if (terminal_.utf8())
@@ -66,12 +68,19 @@ void TerminalConsole::bell() {
 }
 
 void TerminalConsole::setWindow(int topRow, int bottomRow) {
+  cursorKnown_ = false;  // setting the region homes the cursor
   out_ += "\x1b[" + std::to_string(topRow) + ";" + std::to_string(bottomRow) + "r";
   if (present()) terminal_.noteWindowSet();
   flush();
 }
 
 void TerminalConsole::moveCursor(int row, int column) {
+  // The input loop puts the cursor back on every pass; a move to where it already stands
+  // would cost a write to the terminal ten times a second while the caller thinks.
+  if (cursorKnown_ && row == cursorRow_ && column == cursorColumn_) return;
+  cursorKnown_ = true;
+  cursorRow_ = row;
+  cursorColumn_ = column;
   out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
   flush();
 }
@@ -89,11 +98,13 @@ void TerminalConsole::showCursor(bool visible) {
 }
 
 void TerminalConsole::clear() {
+  cursorKnown_ = false;
   out_ += "\x1b[2J\x1b[H";
   flush();
 }
 
 void TerminalConsole::newLine() {
+  cursorKnown_ = false;
   out_ += "\r\n";
   flush();
 }
@@ -110,7 +121,7 @@ int TerminalConsole::inputFd() const {
 
 void TerminalConsole::readKeyboard() {
   // Only when every decoded key has been taken, so a flood of input waits in the kernel.
-  if (inputFd() < 0 || decoder_.hasKeys()) return;
+  if (inputFd() < 0 || decoder_.hasKeys() || quiet_) return;
   char chunk[kReadChunk];
   size_t got = 0;
   switch (readAvailable(terminal_.inputFd(), chunk, sizeof chunk, got)) {
@@ -141,6 +152,7 @@ int TerminalConsole::msUntilKeySettles() const {
 }
 
 void TerminalConsole::suspend() {
+  cursorKnown_ = false;
   if (present()) terminal_.restore();
 }
 

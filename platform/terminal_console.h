@@ -30,6 +30,8 @@ class TerminalConsole : public Console {
   int inputFd() const override;
   std::string readKey() override;
   bool keyPending() const override;
+  void noteQuiet() override { quiet_ = true; }
+  void forgetQuiet() override { quiet_ = false; }
   int msUntilKeySettles() const override;
   void suspend() override;
   void resume() override;
@@ -46,6 +48,10 @@ class TerminalConsole : public Console {
   std::string out_;
   bool detached_ = false;
   bool inputEnded_ = false;
+  bool cursorKnown_ = false;
+  bool quiet_ = false;  // the waiter's last poll saw no key
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
 };
 
 // The select-graphic-rendition sequence for a PC attribute: the bright colours 8..15 as bold.

@@ -268,6 +268,18 @@ TEST_F(ExitDoor, carrierLostShowsItLocallyOnlyAndExitsWithoutFarewell) {
   EXPECT_EQ(t.line.closeCount, 1);
 }
 
+TEST_F(ExitDoor, carrierLostIsShownInColourWhateverTheCallersTerminal) {
+  t.ds.bbsName = "Owl {BBS}";
+  t.ds.ansiColor = 0;
+  t.ds.ansiTerminal = 0;
+  t.line.carrier = false;
+  EXPECT_EQ(endStatus([&] { door::carrierLost(t.kit); }), 0);
+  EXPECT_NE(t.console.log.find("\x1b[10;20f\x1b[1;31;40mCarrier lost ...\x1b[0m"),
+            std::string::npos);
+  EXPECT_NE(t.console.log.find("\x1b[1;36;40m Loading Owl {BBS}\x1b[0m"), std::string::npos);
+  EXPECT_EQ(t.ds.ansiColor, 0);
+}
+
 TEST_F(ExitDoor, carrierLostWithTheLocalDisplayOffShowsNothing) {
   t.ds.screenDisplayOn = 0;
   t.line.carrier = false;

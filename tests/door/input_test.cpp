@@ -280,6 +280,32 @@ TEST(GetInput, TimeOutStillEndsTheInputAcrossMidnight) {
   EXPECT_EQ(s.clock.time.second, 4);
 }
 
+// A keyboard so slow that the clock's second turns over while a pass reads it.
+class SlowKeyboard : public testing_support::FakeConsole {
+ public:
+  explicit SlowKeyboard(testing_support::FakeClock& clock) : clock_(clock) {}
+  std::string readKey() override {
+    clock_.advanceMs(1000);
+    return FakeConsole::readKey();
+  }
+
+ private:
+  testing_support::FakeClock& clock_;
+};
+
+// The play's prompts wait as long as the keyboard time-out allows; an unanswered one must
+// end the visit, not come back with "-1" a moment before.
+TEST(GetInput, TimeOutAsLongAsTheKeyboardTimeOutLeavesTheEndToTheKeyboardTimeOut) {
+  CallerSession s;
+  s.ds.keyboardTimeoutSeconds = 240;
+  SlowKeyboard keyboard(s.clock);
+  platform::Platform sys{s.clock, s.line, keyboard, s.waiter, s.environment, s.shell};
+  output::Kit kit{s.ds, sys};
+  EXPECT_TRUE(endsProgram([&] { door::getInput(kit, 1, 240, 15, 6); }));
+  EXPECT_NE(s.line.sent.find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
+  EXPECT_NE(s.ds.inputText, "-1");
+}
+
 TEST(GetInput, IdlePassesSleepToTheNextTenthOfASecond) {
   CallerSession s;
   s.clock.advanceMs(30);

@@ -125,8 +125,10 @@ TEST_F(Play, dayShowsItsScreensAndFiguresAtTheirPlaces) {
   EXPECT_EQ(at(14, 13), Texts{"$0.66"});
   // The status after the results and again after the cost draw, the days blanked first.
   EXPECT_EQ(at(12, 50), (Texts{"    ", " 2", "    ", " 2"}));
-  EXPECT_EQ(at(13, 45), (Texts{"$1.66", "$1.66"}));
-  EXPECT_EQ(at(15, 60), (Texts{"$0.02", "$0.02"}));
+  // The amounts are followed by blanks to their fields' widths, so a shorter one leaves no
+  // stale digit.
+  EXPECT_EQ(at(13, 45), (Texts{"$1.66" + std::string(19, ' '), "$1.66" + std::string(19, ' ')}));
+  EXPECT_EQ(at(15, 60), (Texts{"$0.02  ", "$0.02  "}));
 }
 
 TEST_F(Play, dayBlanksTheWindowsItWritesOver) {
@@ -223,7 +225,7 @@ TEST_P(PlayCostRise, showsItsScreenAndTheNewCostBeforeTheNextPrompt) {
   keys("1\r.1\r\r\r");
   game::playDay(t.kit, state, random);
   EXPECT_EQ(screens().back(), GetParam().screen);
-  EXPECT_EQ(at(15, 60).back(), GetParam().cost);
+  EXPECT_EQ(at(15, 60).back(), std::string(GetParam().cost) + "  ");
   EXPECT_TRUE(t.console.keys.empty());  // the rise screen waited for Enter
   // The small left window is blanked after the rise screen.
   EXPECT_EQ(at(10, 4).size(), 3u);

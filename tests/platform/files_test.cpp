@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -57,6 +60,27 @@ TEST_F(ScratchDir, copyToADirectoryKeepsTheName) {
   EXPECT_EQ(platform::readFile("bull/SPRZL33.BLT"), "bulletin");
   platform::copyFile("sprzl33.blt", "bull/other.txt");
   EXPECT_EQ(platform::readFile("bull/other.txt"), "bulletin");
+}
+
+TEST_F(ScratchDir, anAppendThatDoesNotFitWholeLeavesTheFileAsItWas) {
+  platform::appendFile("sprzl.log", "FIRST LINE\r\n");
+  // Room for five more bytes: the write takes them, then fails.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 12 + 5;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool failed = false;
+  try {
+    platform::appendFile("sprzl.log", "SECOND LINE\r\n");
+  } catch (const platform::IoError& e) {
+    failed = e.errnoValue() == EFBIG;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(platform::readFile("sprzl.log"), "FIRST LINE\r\n");
 }
 
 }  // namespace

@@ -57,9 +57,22 @@ TEST_F(PollWaiterTest, wakesSoonAfterAByteArrives) {
 
 TEST_F(PollWaiterTest, returnsAtOnceWhileBytesAreBuffered) {
   writeAllTo(pty.master, "ab");
-  while (line.buffered() < 2) waiter.waitForInput(100);
+  while (line.buffered() < 2) {
+    waiter.waitForInput(100);
+    line.dataWaiting();
+  }
   line.readChar();
   EXPECT_LT(timedWait(10000), kPromptly);
+}
+
+TEST_F(PollWaiterTest, aQuietWaitSparesTheNextReadItsSystemCallButNeverLosesAByte) {
+  EXPECT_GE(timedWait(30), 25);
+  // Arrives after the quiet wait: the pass that follows may miss it, the next wait may not.
+  writeAllTo(pty.master, "z");
+  line.dataWaiting();
+  EXPECT_LT(timedWait(10000), kPromptly);
+  EXPECT_TRUE(line.dataWaiting());
+  EXPECT_EQ(line.readChar(), 'z');
 }
 
 TEST_F(PollWaiterTest, sleepsTheWholeTimeoutWhenNothingComes) {

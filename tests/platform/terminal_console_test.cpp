@@ -79,6 +79,20 @@ TEST_F(ConsoleTest, screenOperationsSendTheirAnsiSequences) {
   }
 }
 
+TEST_F(ConsoleTest, repeatedMoveToTheSameCellWritesNothingUntilSomethingElseIsShown) {
+  console.moveCursor(5, 7);
+  EXPECT_EQ(shown(), "\x1b[5;7H");
+  console.moveCursor(5, 7);
+  console.setAttribute(7, 0, false);
+  EXPECT_EQ(shown(), "\x1b[0;37;40m");
+  console.write("x");
+  console.moveCursor(5, 7);
+  EXPECT_EQ(shown(), "x\x1b[5;7H");
+  console.newLine();
+  console.moveCursor(5, 7);
+  EXPECT_EQ(shown(), "\r\n\x1b[5;7H");
+}
+
 TEST_F(ConsoleTest, suspendPutsBackWhatTheDoorChangedOnTheScreen) {
   console.setWindow(1, 23);
   console.showCursor(false);

@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Plays a caller through one short Sprizzle visit, for the packaging checks.
+
+The caller answers the door's ANSI query, presses Enter through the opening screens, quits
+with Q at the command prompt, answers N to the top-ten question and waits for the farewell.
+
+Usage:
+  check-caller.py [--timeout S] [--transcript FILE] pty -- COMMAND [ARG]...
+      starts COMMAND with its standard input and output on a new pseudo-terminal and is the
+      caller on the other side (a BBS that runs native doors on standard I/O)
+  check-caller.py [...] pipes -- COMMAND [ARG]...
+      the same with two pipes instead of a terminal
+  check-caller.py [...] tcp HOST PORT
+      connects to HOST:PORT, trying again until the timeout (a door on an inherited socket)
+  check-caller.py [...] device PATH
+      opens the terminal device PATH, the caller's end of a null-modem pair
+
+For pty and pipes it also waits for COMMAND to end and exits with 3 when its status is not 0.
+Exit status 0: the farewell came; 1: a step timed out; 2: usage; 3: the door ended badly.
+Standard library only.
+"""
+
+import argparse
+import os
+import pty
+import select
+import socket
+import subprocess
+import sys
+import termios
+import time
+import tty
+
+# What the caller waits for, and what it types once it has seen it.
+STEPS = [
+    ("the ANSI query", [b"\x1b[6n"], b"\x1b[1;1R"),
+    ("the opening screen", [b"to Continue"], b"\r"),
+    ("the plays-per-day screen", [b"times today!", b"to Continue"], b"\r"),
+    ("the command prompt", [b"$1.00", b"> "], b"Q"),
+    ("the top-ten question", [b"(Y/N)"], b"N"),
+    ("the farewell", [b"Thank you for using"], b""),
+]
+
+
+class Caller:
+    def __init__(self, read_fd, write_fd, deadline_seconds, transcript):
+        self.read_fd = read_fd
+        self.write_fd = write_fd
+        self.step_seconds = deadline_seconds
+        self.received = b""
+        self.seen = 0  # what the steps so far have used up
+        self.transcript = transcript
+        self.ended = False
+
+    def pump(self, seconds):
+        ready, _, _ = select.select([self.read_fd], [], [], seconds)
+        if not ready:
+            return
+        try:
+            chunk = os.read(self.read_fd, 4096)
+        except OSError:  # EIO: the other side of a terminal has gone
+            chunk = b""
+        if not chunk:
+            self.ended = True
+            return
+        self.received += chunk
+        if self.transcript:
+            self.transcript.write(chunk)
+            self.transcript.flush()
+
+    def wait_for(self, markers):
+        until = time.monotonic() + self.step_seconds
+        for marker in markers:
+            while True:
+                at = self.received.find(marker, self.seen)
+                if at >= 0:
+                    self.seen = at + len(marker)
+                    break
+                left = until - time.monotonic()
+                if left <= 0 or self.ended:
+                    return False
+                self.pump(min(left, 0.2))
+        return True
+
+    def type(self, data):
+        if data:
+            os.write(self.write_fd, data)
+
+    def drain(self, seconds):
+        until = time.monotonic() + seconds
+        while not self.ended and time.monotonic() < until:
+            self.pump(0.1)
+
+    def visit(self):
+        for name, markers, answer in STEPS:
+            if not self.wait_for(markers):
+                tail = self.received[-400:].decode("cp437", "replace")
+                say("timed out waiting for %s; last bytes received: %r" % (name, tail))
+                return False
+            say("saw %s" % name)
+            self.type(answer)
+        return True
+
+
+def say(text):
+    print("caller: " + text, flush=True)
+
+
+# At once, not after flushing: what the door sent before the caller was ready must stay.
+def raw_terminal(fd):
+    tty.setraw(fd, termios.TCSANOW)
+
+
+def run_on_pty(command, args):
+    master, slave = pty.openpty()
+    raw_terminal(master)
+    door = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+    os.close(slave)
+    return finish(door, Caller(master, master, args.timeout, args.transcript), args)
+
+
+def run_on_pipes(command, args):
+    door = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)
+    caller = Caller(door.stdout.fileno(), door.stdin.fileno(), args.timeout, args.transcript)
+    return finish(door, caller, args)
+
+
+def finish(door, caller, args):
+    ok = caller.visit()
+    caller.drain(10 if ok else 0)
+    try:
+        status = door.wait(timeout=args.timeout if ok else 1)
+    except subprocess.TimeoutExpired:
+        door.kill()
+        status = door.wait()
+        say("the door did not end; stopped it")
+        return 1 if not ok else 3
+    say("the door ended with status %d" % status)
+    if not ok:
+        return 1
+    return 0 if status == 0 else 3
+
+
+def run_on_tcp(host, port, args):
+    until = time.monotonic() + args.timeout
+    while True:
+        try:
+            connection = socket.create_connection((host, port), timeout=2)
+            break
+        except OSError:
+            if time.monotonic() > until:
+                say("cannot connect to %s:%d" % (host, port))
+                return 1
+            time.sleep(0.1)
+    connection.setblocking(True)
+    fd = connection.fileno()
+    caller = Caller(fd, fd, args.timeout, args.transcript)
+    ok = caller.visit()
+    caller.drain(10 if ok else 0)
+    say("the door closed the connection" if caller.ended else "the connection stayed open")
+    connection.close()
+    return 0 if ok else 1
+
+
+def run_on_device(path, args):
+    until = time.monotonic() + args.timeout
+    while not os.path.exists(path):
+        if time.monotonic() > until:
+            say("no device %s" % path)
+            return 1
+        time.sleep(0.1)
+    fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
+    raw_terminal(fd)
+    caller = Caller(fd, fd, args.timeout, args.transcript)
+    ok = caller.visit()
+    caller.drain(2 if ok else 0)
+    os.close(fd)
+    return 0 if ok else 1
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Plays one short Sprizzle visit.")
+    parser.add_argument("--timeout", type=float, default=30,
+                        help="seconds to wait for each screen (default 30)")
+    parser.add_argument("--transcript", type=argparse.FileType("wb"),
+                        help="write every byte the door sent to this file")
+    parser.add_argument("mode", choices=["pty", "pipes", "tcp", "device"])
+    parser.add_argument("rest", nargs=argparse.REMAINDER)
+    args = parser.parse_args()
+    rest = args.rest[1:] if args.rest[:1] == ["--"] else args.rest
+    if args.mode in ("pty", "pipes"):
+        if not rest:
+            parser.error("%s needs a command" % args.mode)
+        run = run_on_pty if args.mode == "pty" else run_on_pipes
+        return run(rest, args)
+    if args.mode == "tcp":
+        if len(rest) != 2:
+            parser.error("tcp needs HOST PORT")
+        return run_on_tcp(rest[0], int(rest[1]), args)
+    if len(rest) != 1:
+        parser.error("device needs PATH")
+    return run_on_device(rest[0], args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,196 @@
+// The door killed outright at random moments of a play, over and over: no file it keeps is
+// ever left half-written, nothing that was there is lost, and the next visit runs as usual.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/support/door_dir.h"
+#include "e2e/support/door_run.h"
+#include "e2e/support/load_files.h"
+#include "e2e/support/load_steps.h"
+#include "e2e/support/load_system.h"
+#include "e2e/support/visit.h"
+
+namespace e2e {
+namespace {
+
+using load::kToday;
+
+constexpr const char* kFastClock = "@1994-07-04 14:03:01 x10";
+
+// Where a kill falls: so long after one of these moments of the play. Each is right before
+// files are written: the start-up with the admission, the first clear screen (the player list
+// is rewritten right after it), the status screen and the day's results (temp.dat), the end
+// of the play (high score, top ten, bulletins and their copies) and the exit (DOOR.SYS).
+enum Moment { kStarted, kCleared, kStatus, kResults, kEndOfPlay, kExit, kMoments };
+const char* const kMomentNames[] = {"start-up",   "admission",   "status screen",
+                                    "day results", "end of play", "exit"};
+
+struct Kill {
+  Moment moment;
+  std::chrono::microseconds delay;
+};
+
+Kill randomKill(std::mt19937& random) {
+  // The end of the play writes most, so it is drawn twice as often.
+  std::discrete_distribution<int> moments({1, 1, 1, 1, 2, 1});
+  const auto moment = static_cast<Moment>(moments(random));
+  // From the start the terminal query and its two seconds (a fifth here) come first.
+  const int most = moment == kStarted ? 400000 : moment == kEndOfPlay ? 60000 : 25000;
+  std::uniform_int_distribution<int> delay(0, most);
+  return {moment, std::chrono::microseconds(delay(random))};
+}
+
+// A one-day play up to the moment of the kill; the status the door ended with.
+::testing::AssertionResult visitUntilKilled(DoorRun& run, const Kill& kill, int& status) {
+  Seat caller = run.callerSeat();
+  auto strike = [&] {
+    if (kill.moment == kStarted)
+      run.readFor(std::chrono::duration_cast<std::chrono::milliseconds>(kill.delay));
+    else
+      std::this_thread::sleep_for(kill.delay);
+    run.signal(SIGKILL);
+    status = run.waitForExit().value_or(-1);
+    return ::testing::AssertionSuccess();
+  };
+  if (kill.moment == kStarted) return strike();
+  if (auto r = run.waitForBytes(run.caller(), "\x1b[2J"); !r) return r;
+  if (kill.moment == kCleared) return strike();
+  if (auto r = visit::untilPlayStarts(caller); !r) return r;
+  caller.type("\r");
+  if (auto r = run.waitForTextOnRow(run.caller(), 4, "You may play SPRIZZLE"); !r) return r;
+  if (auto r = visit::untilPlayStarts(caller); !r) return r;
+  caller.type("\r");
+  if (kill.moment == kStatus) return strike();
+  if (auto r = run.waitForTextAt(run.caller(), 20, 64, ">"); !r) return r;
+  if (auto r = load::toCupsPrompt(caller); !r) return r;
+  if (auto r = load::toPricePrompt(caller, "50"); !r) return r;
+  caller.type(".25\r");
+  if (kill.moment == kResults) return strike();
+  if (auto r = visit::untilPlayStarts(caller); !r) return r;
+  caller.type("\r");
+  if (kill.moment == kEndOfPlay) return strike();
+  if (auto r = visit::declineTopTen(caller); !r) return r;
+  return strike();
+}
+
+long highScoreCents(const DoorDir& dir) {
+  load::HighScore high;
+  if (!load::readHighScore(dir.read("spzhigh.dat"), high)) return -1;
+  return std::lround(std::stod("0" + high.amount) * 100);
+}
+
+std::vector<int> topTenScores(const DoorDir& dir) {
+  load::TopTenEntries list;
+  std::vector<int> scores(10, 0);
+  if (dir.exists("sprzl33.bul") && load::readTopTen(dir.read("sprzl33.bul"), list))
+    for (size_t i = 0; i < 10; ++i) scores[i] = list[i].score;
+  return scores;
+}
+
+int playsOf(const DoorDir& dir, const std::string& name) {
+  std::vector<PlayerLine> players;
+  if (!load::readPlayers(dir.read("players.dat"), players)) return -1;
+  for (const PlayerLine& player : players)
+    if (player.name == name) return player.plays;
+  return 0;
+}
+
+TEST(KilledDoor, killedAnywhereLeaveEveryFileWholeAndTheNextVisitRuns) {
+  const int runs = load::environmentNumber("SPRIZZLE_CRASH_RUNS", 30);
+  const int seed = load::environmentNumber("SPRIZZLE_CRASH_SEED", 1994);
+  std::mt19937 random(static_cast<unsigned>(seed));
+  DoorDir dir;
+  dir.writeGameFiles(kToday, 7);
+  SysopCfg config;
+  config.daysPerPlay = "1";
+  dir.writeSysopCfg(config);
+  // What an earlier writer left behind is never taken for the file itself.
+  const std::string stale = "\"STALE\",\"01-01-1990\",9\r\n";
+  dir.write("players.dat.tmp.4999999", stale);
+  DoorOptions options;
+  options.faketime = kFastClock;
+
+  int landed[kMoments] = {};
+  int drawn[kMoments] = {};
+  for (int i = 1; i <= runs; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "CRASH CALLER %02d", i);
+    SCOPED_TRACE(name);
+    const DoorSys doorSys = load::callerDoorSys(name, 1);
+    dir.writeDoorSys(doorSys);
+    const long highBefore = highScoreCents(dir);
+    const std::vector<int> topBefore = topTenScores(dir);
+    int logBefore = 0;
+    ASSERT_TRUE(load::logIsWhole(dir.exists("sprzl.log") ? dir.read("sprzl.log") : "", logBefore));
+
+    const Kill kill = randomKill(random);
+    drawn[kill.moment] += 1;
+    int status = -1;
+    {
+      DoorRun run(dir.path(), options);
+      ASSERT_TRUE(visitUntilKilled(run, kill, status)) << kMomentNames[kill.moment];
+    }
+    // Killed, or done just before the kill came.
+    ASSERT_TRUE(status == 128 + SIGKILL || status == 0) << "status " << status;
+    if (status == 128 + SIGKILL) landed[kill.moment] += 1;
+
+    ASSERT_TRUE(load::gameFilesAreWhole(dir)) << "killed at the " << kMomentNames[kill.moment];
+    EXPECT_TRUE(load::doorSysIsWhole(dir.read("DOOR.SYS"), doorSys, 55, 60));
+    EXPECT_FALSE(dir.exists("GTWICK.ERR"));
+    const int plays = playsOf(dir, name);
+    EXPECT_TRUE(plays == 0 || plays == 1) << plays;
+    EXPECT_GE(highScoreCents(dir), highBefore);
+    const std::vector<int> topAfter = topTenScores(dir);
+    for (size_t rank = 0; rank < 10; ++rank)
+      EXPECT_GE(topAfter[rank], topBefore[rank]) << "a score was lost at rank " << rank + 1;
+
+    // The BBS hands the caller over again, and the visit runs through.
+    dir.writeDoorSys(doorSys);
+    {
+      DoorRun run(dir.path(), options);
+      long cash = 0;
+      ASSERT_TRUE(load::playVisit(run, {}, cash)) << "after a kill at the "
+                                                  << kMomentNames[kill.moment];
+    }
+    ASSERT_TRUE(load::gameFilesAreWhole(dir));
+    EXPECT_EQ(playsOf(dir, name), plays + 1);
+    int logAfter = 0;
+    ASSERT_TRUE(load::logIsWhole(dir.read("sprzl.log"), logAfter));
+    EXPECT_GE(logAfter, logBefore + 1);
+    EXPECT_LE(logAfter, logBefore + 2);
+    const std::string back = dir.read("DOOR.SYS");
+    EXPECT_NE(back, doorSys.bytes());
+    EXPECT_TRUE(load::doorSysIsWhole(back, doorSys, 55, 60));
+  }
+
+  EXPECT_EQ(dir.read("players.dat.tmp.4999999"), stale);
+  std::vector<std::string> leftovers = load::leftoverTemporaries(dir.path());
+  leftovers.erase(std::remove(leftovers.begin(), leftovers.end(), "players.dat.tmp.4999999"),
+                  leftovers.end());
+  int kills = 0;
+  std::cout << "[ FIGURES  ] seed " << seed << ", " << runs << " kills drawn:";
+  for (int m = 0; m < kMoments; ++m) {
+    std::cout << " " << kMomentNames[m] << " " << landed[m] << "/" << drawn[m];
+    kills += landed[m];
+  }
+  std::cout << "\n[ FIGURES  ] " << kills << " kills landed before the door ended; "
+            << leftovers.size() << " temporary files left behind:";
+  for (const std::string& name : leftovers) std::cout << " " << name;
+  std::cout << "\n";
+  RecordProperty("killsLanded", kills);
+  RecordProperty("temporariesLeft", static_cast<int>(leftovers.size()));
+  // A temporary is left only by a writer killed between creating and renaming it.
+  EXPECT_LE(static_cast<int>(leftovers.size()), kills);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,373 @@
+// Writes that cannot be done: a disk that fills up, a limit on the size of files, and
+// directories the door may not write. Each failed write keeps the file as it was, tells the
+// sysop which file it was, and the next visit with room runs as usual.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/support/door_dir.h"
+#include "e2e/support/door_run.h"
+#include "e2e/support/load_files.h"
+#include "e2e/support/load_steps.h"
+#include "e2e/support/load_system.h"
+#include "e2e/support/texts.h"
+#include "e2e/support/visit.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using load::kToday;
+
+constexpr const char* kFastClock = "@1994-07-04 14:03:01 x10";
+
+DoorOptions fastClock() {
+  DoorOptions options;
+  options.faketime = kFastClock;
+  return options;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A path as the door names it ("node\DOOR.SYS", "./sprizzle.lck") as the directory has it.
+std::string relativeName(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  if (name.rfind("./", 0) == 0) name = name.substr(2);
+  return name;
+}
+
+// Every file in the directory and below, by lower-case relative name, but the disk's filler.
+std::map<std::string, std::string> snapshot(const DoorDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = fs::relative(entry.path(), dir.path()).string();
+    if (name != "filler") files[lower(name)] = dir.read(name);
+  }
+  return files;
+}
+
+struct Failure {
+  int status = 0;
+  std::string file;  // as the console named it
+};
+
+// A visit that ended at a failed write: the sysop was told which file, that file is as it was
+// (or, new, not there or whole), the drop file was not written back, and every file is whole.
+::testing::AssertionResult failedCleanly(const DoorDir& dir, DoorRun& run, int status,
+                                         const std::map<std::string, std::string>& before,
+                                         const std::string& dropFile, const DoorSys& doorSys,
+                                         Failure& failure) {
+  failure = {status, {}};
+  if (auto r = load::gameFilesAreWhole(dir); !r) return r;
+  if (status == 0) {
+    if (dir.read(dropFile) == doorSys.bytes())
+      return ::testing::AssertionFailure() << dropFile << " was not written back";
+    return load::doorSysIsWhole(dir.read(dropFile), doorSys, 55, 60);
+  }
+  if (status != 1 && status != 2)
+    return ::testing::AssertionFailure() << "the door ended with status " << status;
+  failure.file = load::fileNamedOnConsole(run.console());
+  if (failure.file.empty())
+    return ::testing::AssertionFailure() << "no file named on the console:\n"
+                                         << run.console().dump();
+  const std::string name = lower(relativeName(failure.file));
+  const auto after = snapshot(dir);
+  auto kept = before.find(name);
+  auto now = after.find(name);
+  if (kept != before.end() && (now == after.end() || now->second != kept->second))
+    return ::testing::AssertionFailure()
+           << name << " changed: \"" << (now == after.end() ? "" : visible(now->second)) << "\"";
+  if (after.at(lower(dropFile)) != doorSys.bytes())
+    return ::testing::AssertionFailure() << dropFile << " was written after a failure";
+  return ::testing::AssertionSuccess();
+}
+
+// The kit's line in GTWICK.ERR for this failure kind, when it could be written.
+::testing::AssertionResult loggedInGtwickErr(const DoorDir& dir, int errorNumber) {
+  const std::regex line("Gatewick: ERROR #  " + std::to_string(errorNumber) +
+                        R"(  in Line( \d+ |-\d+ ) ON 07-04-1994 AT 14:0\d:\d\d\r\n)");
+  const std::string log = dir.read("GTWICK.ERR");
+  if (std::regex_match(log, line)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "GTWICK.ERR: \"" << visible(log) << "\"";
+}
+
+// The next visit, with room again, runs through.
+::testing::AssertionResult nextVisitRuns(const DoorDir& dir, const DoorSys& doorSys,
+                                         std::string_view playsPerDay = "3") {
+  dir.writeDoorSys(doorSys);
+  DoorRun run(dir.path(), fastClock());
+  long cash = 0;
+  if (auto r = load::playVisit(run, {}, cash, playsPerDay); !r) return r;
+  return load::gameFilesAreWhole(dir);
+}
+
+// The state every round starts from: the game files as a reset leaves them, no list, no
+// bulletins, no log, so that each round creates files anew.
+void baseline(const DoorDir& dir) {
+  dir.writeGameFiles(kToday, 7);
+  for (const char* name : {"temp.dat", "sprzl.log", "sprzl33.bul", "sprzl33.blt", "sprzl33g.blt",
+                           "bul/sprzl33.blt", "bul/sprzl33g.blt", "GTWICK.ERR"})
+    dir.remove(name);
+}
+
+class FailedWrites : public ::testing::Test {
+ protected:
+  FailedWrites() {
+    SysopCfg config;
+    config.daysPerPlay = "1";
+    dir.writeSysopCfg(config);
+    baseline(dir);
+    dir.writeDoorSys(doorSys);
+  }
+
+  DoorDir dir;
+  DoorSys doorSys = load::callerDoorSys("DISK CALLER", 1);
+};
+
+TEST_F(FailedWrites, onAFullDiskEachFileInTurnIsKeptAndNamed) {
+  load::SmallDisk disk(dir, 1 << 20);
+  if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+  std::vector<std::string> named;
+  bool completed = false;
+  // One more free block each round lets the visit get one write further.
+  for (int blocks = 0; blocks <= 16 && !completed; ++blocks) {
+    SCOPED_TRACE("free blocks: " + std::to_string(blocks));
+    baseline(dir);
+    dir.writeDoorSys(doorSys);
+    const auto before = snapshot(dir);
+    disk.fillLeaving(blocks);
+    Failure failure;
+    {
+      DoorRun run(dir.path(), fastClock());
+      int status = -1;
+      ASSERT_TRUE(load::playAsFarAsItGoes(run, status));
+      ASSERT_TRUE(failedCleanly(dir, run, status, before, "DOOR.SYS", doorSys, failure));
+      if (status == 1) {
+        EXPECT_TRUE(run.console().contains("Disk Full  Aborting.......")) << run.console().dump();
+      } else if (status == 2) {
+        EXPECT_TRUE(run.console().contains("No space left on device")) << run.console().dump();
+      }
+    }
+    std::cout << "[ FIGURES  ] " << blocks << " free blocks: "
+              << (failure.status == 0 ? "the visit ran through" : "stopped at " + failure.file)
+              << "\n";
+    completed = failure.status == 0;
+    if (!completed) named.push_back(lower(relativeName(failure.file)));
+    disk.makeRoom();
+    ASSERT_TRUE(nextVisitRuns(dir, doorSys));
+  }
+  EXPECT_TRUE(completed) << "no room was ever enough";
+  ASSERT_FALSE(named.empty());
+  // A disk without a block to spare fails at the first file the visit writes.
+  EXPECT_EQ(named.front(), "sprzl.log");
+  std::sort(named.begin(), named.end());
+  named.erase(std::unique(named.begin(), named.end()), named.end());
+  EXPECT_GE(named.size(), 4u) << "fewer files ran out of room than the visit writes";
+}
+
+struct Limit {
+  const char* name;
+  long bytes;  // a negative one counts from the end of the log a visit before left
+  const char* file;  // that fails, lower case
+  int status;
+};
+
+void PrintTo(const Limit& limit, std::ostream* out) { *out << limit.name; }
+
+class FileSizeLimited : public FailedWrites, public ::testing::WithParamInterface<Limit> {};
+
+TEST_P(FileSizeLimited, keepsTheFileThatWouldGrowTooLarge) {
+  const Limit& limit = GetParam();
+  // A visit before leaves the list, the bulletins and a line of the log.
+  ASSERT_TRUE(nextVisitRuns(dir, doorSys));
+  dir.writeDoorSys(doorSys);
+  const auto before = snapshot(dir);
+  const long bytes =
+      limit.bytes > 0 ? limit.bytes : static_cast<long>(dir.read("sprzl.log").size()) - limit.bytes;
+  std::optional<DoorRun> run;
+  {
+    load::FileSizeLimit fileSize(static_cast<rlim_t>(bytes));
+    run.emplace(dir.path(), fastClock());
+  }
+  int status = -1;
+  ASSERT_TRUE(load::playAsFarAsItGoes(*run, status));
+  Failure failure;
+  ASSERT_TRUE(failedCleanly(dir, *run, status, before, "DOOR.SYS", doorSys, failure));
+  EXPECT_EQ(status, limit.status);
+  EXPECT_EQ(lower(relativeName(failure.file)), limit.file);
+  if (status == 1) {
+    EXPECT_TRUE(loggedInGtwickErr(dir, 61));
+  }
+  run.reset();
+  ASSERT_TRUE(nextVisitRuns(dir, doorSys));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FileSizeLimited,
+    ::testing::Values(
+        // The plain bulletin is about a kilobyte; the list and the files before it are less.
+        Limit{"bulletinTooLarge", 512, "sprzl33.blt", 1},
+        // The log is already over the limit: its next line does not fit at all.
+        Limit{"logAlreadyFull", 40, "sprzl.log", 2},
+        // Room for ten more bytes of the log only: a line must not be left cut short.
+        Limit{"logLineHalfFits", -10, "sprzl.log", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The door runs as nobody here, so that the permissions hold for it.
+class AsNobody : public FailedWrites {
+ protected:
+  std::unique_ptr<DoorRun> runAsNobody(const DoorOptions& options) {
+    load::AsUser nobody(load::kNobody, load::kNoGroup);
+    if (!nobody.ok()) return nullptr;
+    return std::make_unique<DoorRun>(dir.path(), options);
+  }
+
+  // The directory and everything in it readable by all, and writable by all where asked.
+  void openUp(const std::string& relative, bool writable) {
+    const std::string path = relative.empty() ? dir.path() : dir.pathOf(relative);
+    ::chmod(path.c_str(), writable ? 0777 : 0555);
+  }
+};
+
+struct Denied {
+  const char* name;
+  bool lockWritable;  // sprizzle.lck there and writable by the door
+  bool logWritable;   // sprzl.log there and writable by the door
+  bool newDay;        // maint.dat is yesterday's: the day's maintenance writes first
+  const char* file;
+};
+
+void PrintTo(const Denied& denied, std::ostream* out) { *out << denied.name; }
+
+class ReadOnlyDirectory : public AsNobody, public ::testing::WithParamInterface<Denied> {};
+
+TEST_P(ReadOnlyDirectory, stopsAtTheFirstWriteAndChangesNothing) {
+  const Denied& denied = GetParam();
+  if (denied.newDay) dir.write("maint.dat", maintDat("07-03-1994", 7));
+  if (denied.lockWritable) dir.write("sprizzle.lck", "");
+  if (denied.logWritable) dir.write("sprzl.log", "AL enter the door on 07-04-1994 at 09:15:00\r\n");
+  for (const char* name : {"sprizzle.lck", "sprzl.log"}) ::chmod(dir.pathOf(name).c_str(), 0666);
+  openUp("", false);
+  const auto before = snapshot(dir);
+
+  std::unique_ptr<DoorRun> run = runAsNobody(fastClock());
+  ASSERT_NE(run, nullptr) << "cannot take on the user nobody";
+  int status = -1;
+  ASSERT_TRUE(load::playAsFarAsItGoes(*run, status));
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(relativeName(load::fileNamedOnConsole(run->console())), denied.file);
+  EXPECT_TRUE(run->console().contains("Permission denied")) << run->console().dump();
+  // Only the log may have taken its line before the write that failed.
+  auto after = snapshot(dir);
+  if (std::string(denied.file) != "sprzl.log" && denied.logWritable && !denied.newDay) {
+    int lines = 0;
+    EXPECT_TRUE(load::logIsWhole(after["sprzl.log"], lines));
+    EXPECT_EQ(lines, 2);
+    after["sprzl.log"] = before.at("sprzl.log");
+  }
+  EXPECT_EQ(after, before);
+  run.reset();
+
+  openUp("", true);
+  ASSERT_TRUE(nextVisitRuns(dir, doorSys));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Denials, ReadOnlyDirectory,
+    ::testing::Values(Denied{"nothingWritable", false, false, false, "sprizzle.lck"},
+                      Denied{"onlyTheLock", true, false, false, "sprzl.log"},
+                      Denied{"theLockAndTheLog", true, true, false, "players.dat"},
+                      Denied{"aNewDay", true, true, true, "maint.dat"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AsNobody, aDropFileThatCannotBeWrittenBackIsReportedByTheKit) {
+  fs::create_directory(dir.pathOf("node"));
+  dir.remove("DOOR.SYS");
+  dir.write("node/DOOR.SYS", doorSys.bytes());
+  load::writeDoorCfgAs(dir, "door.cfg", "node\\DOOR.SYS");
+  openUp("", true);
+  openUp("bul", true);
+  openUp("node", false);
+
+  std::unique_ptr<DoorRun> run = runAsNobody(fastClock());
+  ASSERT_NE(run, nullptr) << "cannot take on the user nobody";
+  long cash = 0;
+  Seat caller = run->callerSeat();
+  ASSERT_TRUE(visit::playAndQuit(caller));
+  std::optional<int> status = run->waitForExit();
+  ASSERT_TRUE(status) << "the door did not end";
+  EXPECT_EQ(*status, 1);
+  Failure failure;
+  ASSERT_TRUE(failedCleanly(dir, *run, *status, {{"node/door.sys", doorSys.bytes()}},
+                            "node/DOOR.SYS", doorSys, failure));
+  EXPECT_EQ(lower(relativeName(failure.file)), "node/door.sys");
+  EXPECT_TRUE(run->console().contains("Permission denied  Aborting.......")) << run->console().dump();
+  EXPECT_TRUE(loggedInGtwickErr(dir, 70));
+  // The log the door began is its user's: the permissions were the door's, not root's.
+  struct stat log {};
+  ASSERT_EQ(::stat(dir.pathOf("sprzl.log").c_str(), &log), 0);
+  EXPECT_EQ(log.st_uid, load::kNobody);
+  run.reset();
+
+  openUp("node", true);
+  dir.write("node/DOOR.SYS", doorSys.bytes());
+  DoorRun again(dir.path(), fastClock());
+  ASSERT_TRUE(load::playVisit(again, {}, cash));
+  EXPECT_TRUE(load::doorSysIsWhole(dir.read("node/DOOR.SYS"), doorSys, 55, 60));
+  EXPECT_NE(dir.read("node/DOOR.SYS"), doorSys.bytes());
+}
+
+TEST_F(AsNobody, aBulletinThatCannotBeWrittenIsReportedByTheKitAndKept) {
+  // The list names its bulletin in a folder of its own; a first visit writes both there.
+  fs::create_directory(dir.pathOf("ro"));
+  std::string list = "ro\\SPRZL33.BLT\r\n";
+  for (int i = 0; i < 10; ++i) list += "0,NO NAME\r\n";
+  dir.write("SPRZL33.BUL", list);
+  ASSERT_TRUE(nextVisitRuns(dir, doorSys));
+  const std::string plain = dir.read("ro/SPRZL33.BLT");
+  const std::string ansi = dir.read("ro/SPRZL33G.BLT");
+  load::TopTenEntries shown;
+  ASSERT_TRUE(load::plainBulletinIsWhole(plain, shown));
+  ASSERT_TRUE(load::ansiBulletinIsWhole(ansi, shown));
+  dir.writeDoorSys(doorSys);
+  openUp("", true);
+  openUp("bul", true);
+  openUp("ro", false);
+  // The first visit, as root, left the lock and the log; the door's user must use them too.
+  for (const char* name : {"sprizzle.lck", "sprzl.log"}) ::chmod(dir.pathOf(name).c_str(), 0666);
+
+  std::unique_ptr<DoorRun> run = runAsNobody(fastClock());
+  ASSERT_NE(run, nullptr) << "cannot take on the user nobody";
+  int status = -1;
+  ASSERT_TRUE(load::playAsFarAsItGoes(*run, status));
+  Failure failure;
+  ASSERT_TRUE(failedCleanly(dir, *run, status, {{"ro/sprzl33.blt", plain}}, "DOOR.SYS", doorSys,
+                            failure));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(lower(relativeName(failure.file)), "ro/sprzl33.blt");
+  EXPECT_TRUE(loggedInGtwickErr(dir, 70));
+  EXPECT_EQ(dir.read("ro/SPRZL33.BLT"), plain);
+  EXPECT_EQ(dir.read("ro/SPRZL33G.BLT"), ansi);
+  run.reset();
+
+  openUp("ro", true);
+  ASSERT_TRUE(nextVisitRuns(dir, doorSys));
+}
+
+}  // namespace
+}  // namespace e2e

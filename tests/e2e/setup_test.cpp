@@ -1,0 +1,167 @@
+// sprizzle-setup as a sysop runs it from the source tree: the door directory it makes is one
+// a visit plays in, it leaves an existing door alone unless told, and it gives every node a
+// configuration file of its own.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/support/door_dir.h"
+#include "e2e/support/door_run.h"
+#include "e2e/support/visit.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kClock = "@1994-07-04 14:03:22";
+
+fs::path treeScreens() { return fs::path(SPRIZZLE_SCREENS_DIR); }
+fs::path setupScript() { return treeScreens().parent_path() / "packaging" / "sprizzle-setup"; }
+
+// One word for sh, whatever it holds.
+std::string shellWord(std::string_view word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct SetupResult {
+  int status = -1;
+  std::string output;
+};
+
+// The setup with its RESET on the clock the door runs below will have.
+SetupResult runSetup(const std::string& screens, const std::vector<std::string>& arguments) {
+  // The environment of the door runs: their clock and time zone, and the sanitizers' runtime
+  // content with a library preloaded before it.
+  std::string command =
+      "TZ=UTC ASAN_OPTIONS=verify_asan_link_order=0:\"$ASAN_OPTIONS\" LD_PRELOAD=" +
+      shellWord(kFaketimeLibrary) + " FAKETIME=" + shellWord(kClock) + " sh " +
+      shellWord(setupScript().string()) + " --screens " + shellWord(screens) + " --sprizzle " +
+      shellWord(SPRIZZLE_BINARY);
+  for (const auto& argument : arguments) command += " " + shellWord(argument);
+  command += " 2>&1 </dev/null";
+  SetupResult result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = ::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+bool holdsScreenFiles(const fs::path& directory) {
+  if (!fs::is_directory(directory)) return false;
+  for (const auto& entry : fs::directory_iterator(directory))
+    if (entry.path().extension() == ".dat") return true;
+  return false;
+}
+
+// The tree's screen files, or while it has none a stand-in (the door shows "File not found!"
+// for the screens it misses, as in the other end-to-end tests).
+class Screens {
+ public:
+  Screens() {
+    if (holdsScreenFiles(treeScreens())) {
+      path_ = treeScreens().string();
+    } else {
+      standIn_.write("spz1.dat", "\x1b[1;1HSprizzle\x1b[0m\r\n");
+      path_ = standIn_.path();
+    }
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  DoorDir standIn_{DoorDir::Contents::kEmpty};
+  std::string path_;
+};
+
+std::string firstLine(const std::string& bytes) { return bytes.substr(0, bytes.find("\r\n")); }
+
+TEST(Setup, makesADoorDirectoryThatAVisitPlaysIn) {
+  Screens screens;
+  DoorDir dir(DoorDir::Contents::kEmpty);
+  SetupResult setup = runSetup(screens.path(), {"--bbs-name", kBbsName, dir.path()});
+  ASSERT_EQ(setup.status, 0) << setup.output;
+  EXPECT_NE(setup.output.find("cd " + dir.path() + " && " + std::string(SPRIZZLE_BINARY) + " " +
+                              dir.pathOf("sprizzle.cfg")),
+            std::string::npos)
+      << setup.output;
+  EXPECT_EQ(dir.read("sprizzle.cfg"),
+            dir.pathOf("DOOR.SYS") + "\r\n" + kBbsName + "\r\nnot used\r\nnot used\r\n");
+  EXPECT_EQ(dir.read("sysop.cfg").substr(0, dir.read("sysop.cfg").find("\r\n\r\n#")),
+            dir.pathOf("bulletins") + "\r\n" + dir.pathOf("bulletins") + "\r\n5\r\n3");
+  EXPECT_EQ(dir.read("maint.dat"), maintDat("07-04-1994", 7));
+  EXPECT_TRUE(dir.exists("spz1.dat"));
+
+  DoorSys doorSys = DoorSys::typical();
+  dir.writeDoorSys(doorSys);
+  DoorOptions options;
+  options.arguments = {dir.pathOf("sprizzle.cfg")};
+  options.faketime = kClock;
+  DoorRun run(dir.path(), options);
+  ASSERT_TRUE(visit::playAndQuit(run.callerSeat(), "3"));
+  ASSERT_TRUE(visit::farewell(run.callerSeat()));
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_EQ(dir.read("DOOR.SYS"), doorSys.rewrittenWith(60).bytes());
+  EXPECT_EQ(dir.listing("bulletins"), (std::vector<std::string>{"SPRZL33.BLT", "SPRZL33G.BLT"}));
+}
+
+TEST(Setup, leavesAnExistingDoorAloneUnlessForced) {
+  Screens screens;
+  DoorDir dir(DoorDir::Contents::kEmpty);
+  ASSERT_EQ(runSetup(screens.path(), {dir.path()}).status, 0);
+  const std::string played =
+      playersDat({{"JOHN DOE", "07-04-1994", 0}, {"JOHN SMITH", "07-04-1994", 1}});
+  dir.write("players.dat", played);
+
+  SetupResult again = runSetup(screens.path(), {dir.path()});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.output.find("already holds game files"), std::string::npos) << again.output;
+  EXPECT_EQ(dir.read("players.dat"), played);
+
+  SetupResult forced = runSetup(screens.path(), {"--force", dir.path()});
+  EXPECT_EQ(forced.status, 0) << forced.output;
+  EXPECT_EQ(dir.read("players.dat"), playersDat({{"JOHN DOE", "07-04-1994", 0}}));
+}
+
+TEST(Setup, givesEveryNodeItsOwnDropFile) {
+  Screens screens;
+  DoorDir dir(DoorDir::Contents::kEmpty);
+  SetupResult setup =
+      runSetup(screens.path(), {"--nodes", "3", dir.path(), dir.pathOf("DORINFOx.DEF")});
+  ASSERT_EQ(setup.status, 0) << setup.output;
+  for (int node = 1; node <= 3; ++node) {
+    const std::string name = "sprizzle" + std::to_string(node) + ".cfg";
+    EXPECT_EQ(firstLine(dir.read(name)), dir.pathOf("DORINFO" + std::to_string(node) + ".DEF"));
+  }
+  EXPECT_FALSE(dir.exists("sprizzle.cfg"));
+  EXPECT_FALSE(dir.exists("sprizzle4.cfg"));
+
+  DoorDir other(DoorDir::Contents::kEmpty);
+  SetupResult unnumbered =
+      runSetup(screens.path(), {"--nodes", "2", other.path(), other.pathOf("DOOR.SYS")});
+  EXPECT_EQ(unnumbered.status, 1);
+  EXPECT_NE(unnumbered.output.find("{N}"), std::string::npos) << unnumbered.output;
+}
+
+TEST(Setup, refusesADoorDirectoryTheCommandLineWouldMisread) {
+  Screens screens;
+  DoorDir dir(DoorDir::Contents::kEmpty);
+  for (const char* name : {"usr/Local/door", "with blank"}) {
+    SetupResult setup = runSetup(screens.path(), {dir.pathOf(name)});
+    EXPECT_EQ(setup.status, 1) << name;
+    EXPECT_FALSE(fs::exists(dir.pathOf(name))) << name;
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,281 @@
+#include "e2e/support/door_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "e2e/support/texts.h"
+
+namespace e2e {
+
+namespace {
+
+Encoding consoleEncoding(const DoorOptions& options) {
+  // On standard I/O the door talks to a caller, in the PC character set, whatever the locale.
+  if (options.line == CallerLine::kStdio) return Encoding::kCp437;
+  return options.lang.find("UTF-8") != std::string::npos ? Encoding::kUtf8 : Encoding::kCp437;
+}
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+}  // namespace
+
+void Seat::type(std::string_view bytes) const {
+  if (atConsole)
+    run.typeLocal(bytes);
+  else
+    run.type(bytes);
+}
+
+DoorRun::DoorRun(std::string workingDirectory, DoorOptions options)
+    : options_(std::move(options)), console_(consoleEncoding(options_)) {
+  consolePty_ = openPty(25, 80, false);
+  if (options_.line == CallerLine::kDevice) {
+    callerPty_ = openPty(25, 80, true);
+    callerScreen_ = std::make_unique<Screen>(Encoding::kCp437);
+  }
+  if (options_.line == CallerLine::kSocket) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+      throw std::runtime_error("socketpair failed");
+    callerPty_.master = ends[0];
+    callerPty_.slave = ends[1];
+    ::fcntl(callerPty_.master, F_SETFL, O_NONBLOCK);
+    callerScreen_ = std::make_unique<Screen>(Encoding::kCp437);
+  }
+  start(workingDirectory);
+}
+
+DoorRun::~DoorRun() {
+  if (pid_ > 0 && !status_) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  closeFd(consolePty_.master);
+  closeFd(consolePty_.slave);
+  closeFd(callerPty_.master);
+  closeFd(callerPty_.slave);
+}
+
+void DoorRun::start(const std::string& workingDirectory) {
+  std::vector<std::string> argv{SPRIZZLE_BINARY};
+  argv.insert(argv.end(), options_.arguments.begin(), options_.arguments.end());
+
+  // A small, fixed environment, so the door sees only what a BBS would give it.
+  std::vector<std::string> env{
+      "PATH=" + environmentValue("PATH"), "HOME=" + workingDirectory, "SHELL=/bin/sh", "TERM=xterm",
+      "LANG=" + options_.lang, "TZ=UTC",
+      // The sanitizer runtime must come first among the preloaded libraries unless told
+      // not to check; harmless without the sanitizers.
+      "ASAN_OPTIONS=verify_asan_link_order=0:" + environmentValue("ASAN_OPTIONS"),
+      "UBSAN_OPTIONS=print_stacktrace=1:" + environmentValue("UBSAN_OPTIONS")};
+  if (!options_.faketime.empty()) {
+    env.push_back(std::string("LD_PRELOAD=") + kFaketimeLibrary);
+    env.push_back("FAKETIME=" + options_.faketime);
+  }
+  if (options_.line == CallerLine::kDevice) env.push_back("COM1=" + callerPty_.slavePath);
+  if (options_.line == CallerLine::kStdio && options_.com1) env.push_back("COM1=" + *options_.com1);
+  if (options_.line == CallerLine::kSocket) env.push_back("COM1=fd:3");
+  env.insert(env.end(), options_.extraEnvironment.begin(), options_.extraEnvironment.end());
+
+  std::vector<char*> argvPointers;
+  for (auto& a : argv) argvPointers.push_back(a.data());
+  argvPointers.push_back(nullptr);
+  std::vector<char*> envPointers;
+  for (auto& e : env) envPointers.push_back(e.data());
+  envPointers.push_back(nullptr);
+
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    // The console becomes the controlling terminal of a new session, as a login's would be.
+    ::setsid();
+    ::ioctl(consolePty_.slave, TIOCSCTTY, 0);
+    ::dup2(consolePty_.slave, 0);
+    ::dup2(consolePty_.slave, 1);
+    ::dup2(consolePty_.slave, 2);
+    if (options_.line == CallerLine::kSocket) ::dup2(callerPty_.slave, 3);
+    ::closefrom(options_.line == CallerLine::kSocket ? 4 : 3);
+    if (::chdir(workingDirectory.c_str()) != 0) ::_exit(126);
+    ::execve(argvPointers[0], argvPointers.data(), envPointers.data());
+    ::_exit(127);
+  }
+  // The door holds the console's slave now; when it ends, the master reads end of file. The
+  // same goes for its end of a socket.
+  closeFd(consolePty_.slave);
+  if (options_.line == CallerLine::kSocket) closeFd(callerPty_.slave);
+}
+
+void DoorRun::type(std::string_view bytes) {
+  int master = callerScreen_ ? callerPty_.master : consolePty_.master;
+  if (master < 0) {
+    ADD_FAILURE() << "typing on a line that was hung up";
+    return;
+  }
+  if (!writeAll(master, bytes, Deadline(2s))) ADD_FAILURE() << "the door took no keys";
+}
+
+void DoorRun::typeLocal(std::string_view bytes) {
+  if (!writeAll(consolePty_.master, bytes, Deadline(2s)))
+    ADD_FAILURE() << "the door took no keys from the console";
+}
+
+void DoorRun::hangUp() {
+  closeFd(callerPty_.master);
+  closeFd(callerPty_.slave);
+}
+
+void DoorRun::signal(int signalNumber) {
+  if (pid_ > 0 && !status_) ::kill(pid_, signalNumber);
+}
+
+void DoorRun::answer(Screen& screen, int master, bool enabled) {
+  std::string replies = screen.takeReplies();
+  if (enabled && master >= 0 && !replies.empty()) writeAll(master, replies, Deadline(2s));
+}
+
+void DoorRun::readOnce(int timeoutMs) {
+  pollfd fds[2];
+  nfds_t count = 0;
+  if (!consoleEnded_) fds[count++] = pollfd{consolePty_.master, POLLIN, 0};
+  if (callerPty_.master >= 0 && !callerEnded_) fds[count++] = pollfd{callerPty_.master, POLLIN, 0};
+  if (::poll(fds, count, timeoutMs) <= 0) return;
+  for (nfds_t i = 0; i < count; ++i) {
+    if (fds[i].revents == 0) continue;
+    std::string bytes;
+    ReadStatus status = readAvailable(fds[i].fd, bytes);
+    bool console = fds[i].fd == consolePty_.master;
+    Screen& screen = console ? console_ : *callerScreen_;
+    if (!bytes.empty()) screen.feed(bytes);
+    if (console) {
+      if (status == ReadStatus::kEnded) consoleEnded_ = true;
+      // The console is a real terminal and answers; when it is also the caller's line, it
+      // answers only as the caller's terminal would.
+      answer(console_, consolePty_.master,
+             options_.line != CallerLine::kStdio || options_.answerAnsiQuery);
+    } else {
+      if (status == ReadStatus::kEnded) callerEnded_ = true;
+      answer(*callerScreen_, callerPty_.master, options_.answerAnsiQuery);
+    }
+  }
+}
+
+bool DoorRun::waitUntil(const std::function<bool()>& done, const Deadline& deadline) {
+  for (;;) {
+    if (done()) return true;
+    if (deadline.expired()) return false;
+    if (status_ && consoleEnded_) {
+      // Nothing more can arrive; look once more at what is there.
+      return done();
+    }
+    readOnce(std::min(deadline.remainingMs(), 50));
+    if (!status_) reap(false);
+  }
+}
+
+std::string DoorRun::describe(Screen& screen) const {
+  std::string log = screen.log();
+  constexpr size_t kTail = 600;
+  std::string tail =
+      log.size() > kTail ? "..." + visible(log.substr(log.size() - kTail)) : visible(log);
+  return "\nscreen:\n" + screen.dump() + "last bytes: " + tail +
+         (status_ ? "\nthe door had ended with status " + std::to_string(*status_) : "");
+}
+
+::testing::AssertionResult DoorRun::waitForText(Screen& screen, std::string_view text,
+                                                const Deadline& deadline) {
+  if (waitUntil([&] { return screen.contains(text); }, deadline))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << text << "\" never showed" << describe(screen);
+}
+
+::testing::AssertionResult DoorRun::waitForTextAt(Screen& screen, int row, int column,
+                                                  std::string_view text, const Deadline& deadline) {
+  // The text may hold UTF-8; compare cell by cell over as many cells as it has characters.
+  int cells = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++cells;
+  if (waitUntil([&] { return screen.text(row, column, cells) == text; }, deadline))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "\"" << text << "\" never showed at " << row << "," << column << describe(screen);
+}
+
+::testing::AssertionResult DoorRun::waitForTextOnRow(Screen& screen, int row, std::string_view text,
+                                                     const Deadline& deadline) {
+  if (waitUntil([&] { return screen.rowText(row).find(text) != std::string::npos; }, deadline))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "\"" << text << "\" never showed on row " << row << describe(screen);
+}
+
+::testing::AssertionResult DoorRun::waitForBytes(Screen& screen, std::string_view bytes,
+                                                 const Deadline& deadline) {
+  if (waitUntil([&] { return screen.log().find(bytes) != std::string::npos; }, deadline))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the bytes \"" << visible(bytes) << "\" never came" << describe(screen);
+}
+
+void DoorRun::readFor(std::chrono::milliseconds span) {
+  Deadline deadline(span);
+  while (!deadline.expired()) {
+    readOnce(std::min(deadline.remainingMs(), 50));
+    if (!status_) reap(false);
+  }
+}
+
+bool DoorRun::reap(bool wait) {
+  if (status_) return true;
+  int raw = 0;
+  pid_t done = ::waitpid(pid_, &raw, wait ? 0 : WNOHANG);
+  if (done != pid_) return false;
+  status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return true;
+}
+
+void DoorRun::drainAfterExit() {
+  // The console's master reads end of file once the buffered output is out; the caller's
+  // line has no more writers, so what is there can be read at once.
+  Deadline deadline(2s);
+  while (!consoleEnded_ && !deadline.expired()) readOnce(std::min(deadline.remainingMs(), 50));
+  if (callerPty_.master >= 0 && !callerEnded_) {
+    std::string bytes;
+    readAvailable(callerPty_.master, bytes);
+    if (!bytes.empty()) callerScreen_->feed(bytes);
+  }
+}
+
+std::optional<int> DoorRun::waitForExit(const Deadline& deadline) {
+  while (!reap(false)) {
+    if (deadline.expired()) return std::nullopt;
+    readOnce(std::min(deadline.remainingMs(), 20));
+  }
+  drainAfterExit();
+  return status_;
+}
+
+::testing::AssertionResult DoorRun::expectExit(int status, const Deadline& deadline) {
+  std::optional<int> actual = waitForExit(deadline);
+  if (actual == status) return ::testing::AssertionSuccess();
+  if (!actual)
+    return ::testing::AssertionFailure()
+           << "the door did not end (expected status " << status << ")" << describe(caller());
+  return ::testing::AssertionFailure()
+         << "the door ended with status " << *actual << ", expected " << status
+         << describe(caller()) << "\nconsole:" << describe(console_);
+}
+
+}  // namespace e2e

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/support/deadline.h"
+#include "e2e/support/pty.h"
+#include "e2e/support/screen.h"
+
+namespace e2e {
+
+// Where the caller's line is.
+enum class CallerLine {
+  kDevice,  // a pseudo-terminal of its own, named to the door in COM1, as a serial port
+  kStdio,   // the door's standard input and output, as a BBS runs a native door
+  kSocket,  // a connected socket the door inherits as descriptor 3, named in COM1 as fd:3
+  kNone,    // no caller at all: RESET, LOCAL, start-up failures
+};
+
+inline constexpr const char* kFaketimeLibrary =
+    "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+// The clock of the door comes from libfaketime, preloaded, which the door sees through
+// clock_gettime and localtime. "@date time" starts the clock there and lets it run at the
+// real pace. With a speed-up ("@1994-07-04 23:58:00 x60") the faked clocks, the monotonic
+// one included, run 60 times faster, and libfaketime also divides the timeouts of poll(2)
+// by the factor: poll with 1000 ms returns after about 17 real milliseconds, by when the faked
+// clock has moved on about one second. So every pause and time-out of the door that sleeps in
+// poll shrinks to 1/60 of real time and still lasts its nominal length on the door's clock;
+// a two-second pause for the caller's answer to the ANSI query leaves the test 33 real ms to
+// answer. Without the "@" ("1994-07-04 14:03:22") the faked clock stands still while poll
+// still sleeps its full real timeout, so no time-out of the door would ever fall due. The
+// test process itself is not preloaded: its deadlines are real time.
+struct DoorOptions {
+  std::vector<std::string> arguments{"door.cfg"};
+  std::string faketime = "@1994-07-04 14:03:22";  // empty: the real clock
+  CallerLine line = CallerLine::kDevice;
+  // For kStdio: COM1 as the environment has it (unset when empty, the door's default).
+  std::optional<std::string> com1;
+  std::string lang = "C.UTF-8";
+  // The caller's terminal answers the cursor-position query, as an ANSI terminal does.
+  bool answerAnsiQuery = true;
+  std::vector<std::string> extraEnvironment;  // "NAME=value"
+};
+
+class DoorRun;
+
+// Where the person who plays sits: at the caller's terminal or at the sysop's console.
+struct Seat {
+  DoorRun& run;
+  Screen& screen;
+  bool atConsole;
+  void type(std::string_view bytes) const;
+};
+
+// The built program started in a working directory, its standard input, output and error
+// on the sysop's console (an 80 x 25 pseudo-terminal that is its controlling terminal), and
+// the caller on a line of its own or on that same console.
+class DoorRun {
+ public:
+  DoorRun(std::string workingDirectory, DoorOptions options = {});
+  ~DoorRun();
+  DoorRun(const DoorRun&) = delete;
+  DoorRun& operator=(const DoorRun&) = delete;
+
+  // The caller's screen: the caller's own line, or the console when the caller is on the
+  // door's standard I/O or there is no caller (a LOCAL run).
+  Screen& caller() { return callerScreen_ ? *callerScreen_ : console_; }
+  Screen& console() { return console_; }
+  Seat callerSeat() { return Seat{*this, caller(), !callerScreen_}; }
+  Seat consoleSeat() { return Seat{*this, console_, true}; }
+  pid_t pid() const { return pid_; }
+
+  // Keys from the caller; from the sysop's keyboard.
+  void type(std::string_view bytes);
+  void typeLocal(std::string_view bytes);
+  // The caller hangs up: the line's master closes, as a modem drops carrier.
+  void hangUp();
+  void signal(int signalNumber);
+
+  // Reads both sides until done() holds or the deadline passes.
+  bool waitUntil(const std::function<bool()>& done, const Deadline& deadline);
+  ::testing::AssertionResult waitForText(Screen& screen, std::string_view text,
+                                         const Deadline& deadline = stepDeadline());
+  ::testing::AssertionResult waitForTextAt(Screen& screen, int row, int column,
+                                           std::string_view text,
+                                           const Deadline& deadline = stepDeadline());
+  ::testing::AssertionResult waitForTextOnRow(Screen& screen, int row, std::string_view text,
+                                              const Deadline& deadline = stepDeadline());
+  // The bytes arrive, in this order, somewhere after what the screen had received before.
+  ::testing::AssertionResult waitForBytes(Screen& screen, std::string_view bytes,
+                                          const Deadline& deadline = stepDeadline());
+  // Keeps reading for the whole span: only for showing that something does not happen.
+  void readFor(std::chrono::milliseconds span);
+
+  // The exit status (128 + the signal for a killed program), or nothing at the deadline.
+  // Whatever the program wrote before it ended is read first.
+  std::optional<int> waitForExit(const Deadline& deadline = stepDeadline());
+  ::testing::AssertionResult expectExit(int status, const Deadline& deadline = stepDeadline());
+
+ private:
+  void start(const std::string& workingDirectory);
+  void readOnce(int timeoutMs);
+  void answer(Screen& screen, int master, bool enabled);
+  bool reap(bool wait);
+  void drainAfterExit();
+  std::string describe(Screen& screen) const;
+
+  DoorOptions options_;
+  Pty consolePty_;
+  Pty callerPty_;  // for kSocket: the test's and the door's ends of the socket
+  bool callerEnded_ = false;
+  Screen console_;
+  std::unique_ptr<Screen> callerScreen_;
+  bool consoleEnded_ = false;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+}  // namespace e2e
