@@ -113,8 +113,21 @@ std::string errorLogLine(int errorNumber, int errorLine, const std::string& date
          dropfiles::numberItem(errorLine) + " ON " + date + " AT " + time;
 }
 
+// Before the caller's line is open, the door's own terminal may still be the caller's: a BBS
+// that runs doors on standard I/O sets no COMn. The report must never reach a caller, so it is
+// then left to GTWICK.ERR alone.
+bool terminalMayBeTheCallers(const Kit& kit) {
+  if (kit.ds.commandTail.find("LOCAL") != std::string::npos) return false;
+  if (kit.sys.line.isOpen()) return false;  // an open stdio line has detached the console
+  for (int port = 1; port <= 4; ++port) {
+    const auto setting = kit.sys.environment.get("COM" + std::to_string(port));
+    if (setting && !setting->empty() && *setting != "stdio") return false;
+  }
+  return true;
+}
+
 void reportError(Kit& kit, int errorNumber, int errorLine, const std::string& path) {
-  showLocally(kit, errorNumber, path);
+  if (!terminalMayBeTheCallers(kit)) showLocally(kit, errorNumber, path);
   const platform::WallTime now = kit.sys.clock.now();
   const std::string line =
       errorLogLine(errorNumber, errorLine, platform::dateText(now), platform::timeText(now));
@@ -128,7 +141,7 @@ void reportError(Kit& kit, int errorNumber, int errorLine, const std::string& pa
 
 void reportError(Kit& kit, const dropfiles::KitError& error) {
   // Failures of the door control are shown on a cleared local text window.
-  kit.sys.console.clear();
+  if (!terminalMayBeTheCallers(kit)) kit.sys.console.clear();
   reportError(kit, error.errorNumber(), error.errorLine(), error.path());
 }
 

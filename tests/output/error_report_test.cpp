@@ -87,6 +87,22 @@ TEST_F(ReportError, showsTheFailureLocallyLogsItAndEnds) {
             "Gatewick: ERROR #  53  in Line 0  ON 07-04-1994 AT 14:03:22\r\n");
 }
 
+TEST_F(ReportError, beforeTheLineIsOpenAStandardIoCallerIsToldNothing) {
+  // A BBS that runs the door on standard I/O sets no COMn: the terminal may be the caller's.
+  t.line.opened = false;
+  t.ds.commandTail = "DOOR.CFG";
+  EXPECT_EQ(
+      endStatus([&] { output::reportError(t.kit, dropfiles::KitError(53, 130, "DOOR.SYS", "x")); }),
+      1);
+  EXPECT_EQ(t.console.log, "");
+  EXPECT_EQ(platform::readFile("GTWICK.ERR"),
+            "Gatewick: ERROR #  53  in Line 130  ON 07-04-1994 AT 14:03:22\r\n");
+  // With the caller on a line of its own, or the word LOCAL, the terminal is the sysop's.
+  t.environment.values["COM1"] = "/dev/ttyS0";
+  endStatus([&] { output::reportError(t.kit, 53, 0); });
+  EXPECT_NE(t.console.written.find("File not found"), std::string::npos);
+}
+
 TEST_F(ReportError, unknownNumberShowsUndefinedError) {
   endStatus([&] { output::reportError(t.kit, 77, 3); });
   EXPECT_NE(t.console.written.find("Undefined error  Aborting......."), std::string::npos);
