@@ -7,7 +7,8 @@ namespace platform {
 // The caller's line, as the door's serial driver offers it: a port opened by number, bytes
 // in through a 2048-byte receive buffer, bytes out, and carrier watch. On this platform port
 // n is whatever the environment variable COMn names: "stdio" (the default), a device path,
-// or "fd:N" for an inherited, connected descriptor.
+// "fd:N" for an inherited, connected descriptor, or "telnet:N" for one on which the door
+// speaks telnet itself.
 class Line {
  public:
   virtual ~Line() = default;
