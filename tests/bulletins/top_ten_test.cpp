@@ -404,8 +404,8 @@ TEST_F(TopTenFiles, scoreOfNothingStillWritesTheFiles) {
   std::string list = "SPRZL33.BLT\r\n";
   for (int i = 0; i < 10; ++i) list += " 0 ,NO NAME\r\n";
   EXPECT_EQ(contents("SPRZL33.BUL"), list);
-  EXPECT_TRUE(has("SPRZL33.BLT"));
-  EXPECT_TRUE(has("SPRZL33G.BLT"));
+  EXPECT_TRUE(exists("SPRZL33.BLT"));
+  EXPECT_TRUE(exists("SPRZL33G.BLT"));
 }
 
 TEST_F(TopTenFiles, unchangedListIsRewrittenWithANewDateLine) {
@@ -460,8 +460,8 @@ TEST_F(TopTenFiles, bulletinPathFromTheListIsUsedForBothBulletins) {
   put("SPRZL33.BUL", list);
   int32_t score = 5;
   bulletins::addTopTenScore(t.kit, score);
-  EXPECT_TRUE(has("blt/TOPTEN12.BLT"));
-  EXPECT_TRUE(has("blt/TOPTEN1G.BLT"));
+  EXPECT_TRUE(exists("blt/TOPTEN12.BLT"));
+  EXPECT_TRUE(exists("blt/TOPTEN1G.BLT"));
   EXPECT_EQ(contents("SPRZL33.BUL").substr(0, 18), "blt\\TOPTEN12.BLT\r\n");
 }
 

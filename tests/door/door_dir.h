@@ -16,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "support/fake_platform.h"
+#include "support/scratch_dir.h"
 
 namespace door_test {
 
@@ -31,33 +32,9 @@ inline int endStatus(const std::function<void()>& call) {
   return kReturned;
 }
 
-class DoorDir : public ::testing::Test {
+class DoorDir : public testing_support::ScratchDirTest {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/sprizzle-door-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-
-  static void put(const std::string& name, const std::string& bytes) {
-    const std::filesystem::path path(name);
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static bool exists(const std::string& name) { return std::filesystem::exists(name); }
-
   testing_support::TestKit t;
-  std::filesystem::path dir_, old_;
 };
 
 inline std::string crlfLines(const std::vector<std::string>& lines) {

@@ -133,7 +133,7 @@ TEST_F(ExitDoor, localCallFromTheDropFileStillSaysGoodbyeAndWritesItBack) {
   EXPECT_EQ(t.line.sent, "");
   EXPECT_EQ(t.line.closeCount, 0);
   ASSERT_TRUE(exists("DOOR.SYS"));
-  EXPECT_NE(get("DOOR.SYS").find("\r\n50\r\n"), std::string::npos);
+  EXPECT_NE(contents("DOOR.SYS").find("\r\n50\r\n"), std::string::npos);
 }
 
 TEST_F(ExitDoor, unknownKindIsReportedAndTheExitGoesOn) {
@@ -158,7 +158,7 @@ TEST_F(ExitDoor, readOnlyKindsWriteNothing) {
     t.ds.dropFileKind = static_cast<int16_t>(kind);
     t.ds.dropFilePath = name;
     ASSERT_EQ(exitWith("N"), 0);
-    EXPECT_EQ(get(name), "as the BBS left it\r\n");
+    EXPECT_EQ(contents(name), "as the BBS left it\r\n");
     EXPECT_EQ(t.console.log, "");
   }
 }
@@ -169,7 +169,7 @@ TEST_F(ExitDoor, doorSysIsWrittenBackWithTheMinutesLeftNow) {
   t.ds.userName = "JOHN Q PUBLIC";
   t.ds.timeLeftMinutes = 47;
   ASSERT_EQ(exitWith("N"), 0);
-  const std::string written = get("DOOR.SYS");
+  const std::string written = contents("DOOR.SYS");
   EXPECT_EQ(occurrences(written, "\r\n"), 52u);
   EXPECT_NE(written.find("JOHN Q PUBLIC\r\n"), std::string::npos);
   EXPECT_NE(written.find("\r\n47\r\n"), std::string::npos);
@@ -181,8 +181,8 @@ TEST_F(ExitDoor, userInfoWritesOnlyTheDoorSysBesideItAndKeepsItsPath) {
   t.ds.dropFilePath = "BBS\\USERINFO.DAT";
   t.ds.userName = "JOHN Q PUBLIC";
   ASSERT_EQ(exitWith("N"), 0);
-  EXPECT_NE(get("bbs/DOOR.SYS").find("JOHN Q PUBLIC\r\n"), std::string::npos);
-  EXPECT_EQ(get("bbs/USERINFO.DAT"), "untouched\r\n");
+  EXPECT_NE(contents("bbs/DOOR.SYS").find("JOHN Q PUBLIC\r\n"), std::string::npos);
+  EXPECT_EQ(contents("bbs/USERINFO.DAT"), "untouched\r\n");
   EXPECT_EQ(t.ds.dropFilePath, "BBS\\USERINFO.DAT");
   EXPECT_EQ(t.ds.savedDropFilePath, "BBS\\USERINFO.DAT");
 }
@@ -248,7 +248,7 @@ TEST_F(ExitDoor, carrierLostDuringTheFarewellStillHandsTheDoorSysBack) {
   t.ds.userName = "JOHN Q PUBLIC";
 
   ASSERT_EQ(endStatus([&] { door::exitDoor(kit, "Y"); }), 0);
-  EXPECT_NE(get("DOOR.SYS").find("\r\nJOHN Q PUBLIC\r\n"), std::string::npos);
+  EXPECT_NE(contents("DOOR.SYS").find("\r\nJOHN Q PUBLIC\r\n"), std::string::npos);
   // only the first line end reached the caller
   EXPECT_EQ(line.sent, "\r\n");
 }

@@ -381,7 +381,7 @@ TEST_F(StartDoor, tooSmallDropFileIsShownTheWayItsFormatShowsIt) {
     EXPECT_EQ(k.console.log, c.shown) << c.configured;
     EXPECT_EQ(k.clock.monotonic, c.waitedMs) << c.configured;
     EXPECT_EQ(k.line.openCount, 0) << c.configured;
-    EXPECT_EQ(get(c.smallFile), "tiny") << c.configured;
+    EXPECT_EQ(contents(c.smallFile), "tiny") << c.configured;
   }
 }
 
@@ -451,7 +451,7 @@ TEST_F(StartDoor, tooSmallDoorSysIsReportedOnTheLocalScreenAndEndsTheDoor) {
   EXPECT_EQ(start(), 1);
   EXPECT_EQ(t.console.log, "{bell}Error reading DOOR.SYS{nl}");
   EXPECT_EQ(t.line.openCount, 0);
-  EXPECT_EQ(get("DOOR.SYS"), "COM1:\r\n");
+  EXPECT_EQ(contents("DOOR.SYS"), "COM1:\r\n");
 }
 
 TEST_F(StartDoor, tooSmallDoorSysBesideUserInfoNamesTheDoorSys) {

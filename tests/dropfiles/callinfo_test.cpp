@@ -210,7 +210,7 @@ TEST_F(CallInfoFile, readsAndWritesTheFile) {
   ds.timeLeftMinutes = 35;
   ds.minutesUsed = 25;
   dropfiles::writeCallInfo(ds);
-  EXPECT_EQ(get("CallInfo.bbs"), crlfLines(writtenWith({})));
+  EXPECT_EQ(contents("CallInfo.bbs"), crlfLines(writtenWith({})));
   std::filesystem::remove("CallInfo.bbs");
   try {
     dropfiles::readCallInfo(ds);

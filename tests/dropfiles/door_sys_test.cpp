@@ -289,7 +289,7 @@ TEST_F(DoorSysFile, readAndWriteBackFindTheFileWhateverItsCase) {
   EXPECT_EQ(ds.userName, "JOHN DOE");
   ds.timeLeftMinutes = 50;
   dropfiles::writeDoorSys(ds);
-  EXPECT_EQ(get("bbs/node1/door.sys"), crlfLines(edited(kSample, kSampleWrittenBack)));
+  EXPECT_EQ(contents("bbs/node1/door.sys"), crlfLines(edited(kSample, kSampleWrittenBack)));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("bbs/node1"), {}), 1);
 }
 

@@ -159,7 +159,7 @@ TEST_F(DorInfoFile, readsAndWritesTheFileNamedInThePath) {
   EXPECT_EQ(ds.logonTimeText, "14:03");
   ds.timeLeftMinutes = 25;
   dropfiles::writeDorInfo(ds);
-  EXPECT_EQ(get("dorinfo2.def"), crlfLines(edited(kSample, kSampleWrittenBack)));
+  EXPECT_EQ(contents("dorinfo2.def"), crlfLines(edited(kSample, kSampleWrittenBack)));
   std::filesystem::remove("dorinfo2.def");
   try {
     dropfiles::readDorInfo(ds, clock);

@@ -269,8 +269,8 @@ TEST_F(PcboardSysFile, readsAllThreeFilesAndWritesPcboardSysBackInPlace) {
   EXPECT_EQ(ds.securityLevel, 110);
   ds.timeLeftMinutes = 30;
   dropfiles::writePcboardSys(ds);
-  EXPECT_EQ(get("pcboard.sys"), withEdits(samplePcboardSys(), {{109, le16(30)}}) + "tail");
-  EXPECT_EQ(get("main/users"), filler(400, 1) + filler(400, 2) + sampleUsersFileRecord());
+  EXPECT_EQ(contents("pcboard.sys"), withEdits(samplePcboardSys(), {{109, le16(30)}}) + "tail");
+  EXPECT_EQ(contents("main/users"), filler(400, 1) + filler(400, 2) + sampleUsersFileRecord());
 }
 
 TEST_F(PcboardSysFile, pcbdatNamesPcboardDatElsewhere) {

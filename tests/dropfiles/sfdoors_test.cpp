@@ -161,7 +161,7 @@ TEST_F(SfDoorsFile, readsAndWritesTheFile) {
   EXPECT_EQ(ds.lastCallDate, "07-04-94");
   ds.timeLeftMinutes = 38;
   dropfiles::writeSfDoors(ds);
-  EXPECT_EQ(get("sfdoors.dat"), crlfLines(writtenWith({})));
+  EXPECT_EQ(contents("sfdoors.dat"), crlfLines(writtenWith({})));
   std::filesystem::remove("sfdoors.dat");
   try {
     dropfiles::readSfDoors(ds, clock);

@@ -78,7 +78,7 @@ TEST_F(UserInfoFile, theDoorSysBesideItCarriesTheValuesBack) {
   ds.timeLeftMinutes = 40;
   ds.dropFilePath = "WC\\DOOR.SYS";
   dropfiles::writeDoorSys(ds);
-  EXPECT_EQ(get("wc/door.sys"), crlfLines(edited(doorSysSample(), {{10, "JANE ROE"},
+  EXPECT_EQ(contents("wc/door.sys"), crlfLines(edited(doorSysSample(), {{10, "JANE ROE"},
                                                                    {17, "03-14-88"},
                                                                    {19, "40"},
                                                                    {36, "JR"},
@@ -86,7 +86,7 @@ TEST_F(UserInfoFile, theDoorSysBesideItCarriesTheValuesBack) {
                                                                    {39, "N"},
                                                                    {43, "07/01/94"},
                                                                    {44, "14:32"}})));
-  EXPECT_EQ(get("wc/userinfo.dat"), crlfLines(kSample));
+  EXPECT_EQ(contents("wc/userinfo.dat"), crlfLines(kSample));
 }
 
 TEST_F(UserInfoFile, missingFileIsARunTimeError) {

@@ -187,9 +187,9 @@ TEST_F(UsersSysFile, readsFourFilesAndWritesBothDropFilesBack) {
   ds.pcboardSysText80 = "ZZZZ";
   dropfiles::writeUsersSys(ds, clock);
   // Bytes 80-83 stay as read for this kind, and the minutes used are those read (none).
-  EXPECT_EQ(get("pcb/PCBOARD.SYS"),
+  EXPECT_EQ(contents("pcb/PCBOARD.SYS"),
             withEdits(samplePcboardSys(), {{54, le16(0)}, {109, le16(40)}}));
-  EXPECT_EQ(get("pcb/users.sys"), withEdits(sampleUsersSys(), kAlwaysWritten));
+  EXPECT_EQ(contents("pcb/users.sys"), withEdits(sampleUsersSys(), kAlwaysWritten));
 }
 
 TEST_F(UsersSysFile, missingPcboardSysBesideItOrATooSmallOneEndsTheDoor) {
@@ -214,8 +214,8 @@ TEST_F(UsersSysFile, aRefusedFieldAtExitLeavesBothFilesAsTheBbsWroteThem) {
   dropfiles::readUsersSys(ds, env);
   ds.pageLength = 300;
   EXPECT_THROW(dropfiles::writeUsersSys(ds, clock), dropfiles::KitError);
-  EXPECT_EQ(get("pcb/PCBOARD.SYS"), samplePcboardSys());
-  EXPECT_EQ(get("pcb/users.sys"), sampleUsersSys());
+  EXPECT_EQ(contents("pcb/PCBOARD.SYS"), samplePcboardSys());
+  EXPECT_EQ(contents("pcb/users.sys"), sampleUsersSys());
 }
 
 }  // namespace

@@ -13,33 +13,12 @@
 #include <string>
 
 #include "support/fake_platform.h"
+#include "support/scratch_dir.h"
 
 namespace testing_support {
 
-class GameDirTest : public ::testing::Test {
+class GameDirTest : public ScratchDirTest {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/sprizzle-game-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-
-  void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  bool has(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
-  std::string contents(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
   // Every file of the directory but the lock, by name, with its bytes.
   std::map<std::string, std::string> snapshot() const {
     std::map<std::string, std::string> files;
@@ -49,8 +28,6 @@ class GameDirTest : public ::testing::Test {
     }
     return files;
   }
-
-  std::filesystem::path dir_, old_;
 };
 
 // The same with a fake machine whose clock reads 07-04-1994 14:03:22.

@@ -26,7 +26,7 @@ TEST_F(GameFiles, filesAreFoundWhateverTheCaseOfTheirNames) {
   EXPECT_EQ(game::readMaintenance().lastMaintenanceDate, "06-30-1994");
   game::writeMaintenance({"07-01-1994", 7});
   EXPECT_EQ(contents("MAINT.DAT"), "\"07-01-1994\"\r\n7\r\n");
-  EXPECT_FALSE(has("maint.dat"));
+  EXPECT_FALSE(exists("maint.dat"));
 }
 
 TEST_F(GameFiles, placeholderListIsTwoLines) {

@@ -191,7 +191,7 @@ TEST_F(FinishPlay, waitsForAnotherNodeHoldingTheDirectoryAndReleasesItAfterwards
   close(ready[0]);
   close(ready[1]);
   EXPECT_GE(waited, std::chrono::milliseconds(250));
-  EXPECT_TRUE(has("SPRZL33.BUL"));
+  EXPECT_TRUE(exists("SPRZL33.BUL"));
   int fd = open("sprizzle.lck", O_RDWR);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
@@ -212,10 +212,10 @@ TEST_F(FinishPlay, copyTargetIsOnlyEverAPath) {
   config.colorBulletinTarget = "x.blt & echo owned > owned.txt";
   config.plainBulletinTarget = "y.blt; touch owned2";
   game::recordFinishedPlay(t.kit, config, Money::fromCount(20000), Money());
-  EXPECT_TRUE(has("x.blt & echo owned > owned.txt"));
-  EXPECT_TRUE(has("y.blt; touch owned2"));
-  EXPECT_FALSE(has("owned.txt"));
-  EXPECT_FALSE(has("owned2"));
+  EXPECT_TRUE(exists("x.blt & echo owned > owned.txt"));
+  EXPECT_TRUE(exists("y.blt; touch owned2"));
+  EXPECT_FALSE(exists("owned.txt"));
+  EXPECT_FALSE(exists("owned2"));
 }
 
 TEST_F(FinishPlay, failedOrEmptyCopyIsSilent) {

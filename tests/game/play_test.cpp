@@ -350,7 +350,7 @@ TEST_F(Play, bustedPlayRecordsNoScore) {
   keys("\r\rN50\r.6\r\r");
   EXPECT_THROW(game::runPlay(t.kit, config, random), platform::ProgramEnd);
   EXPECT_TRUE(shown("You're BUSTED! Try again later....."));
-  EXPECT_FALSE(has("SPRZL33.BUL"));
+  EXPECT_FALSE(exists("SPRZL33.BUL"));
   EXPECT_EQ(contents("spzhigh.dat"), "\"Nobody\"\r\n0\r\n\"07-01-1994\"\r\n");
   EXPECT_GE(t.waiter.pausedMs, 3000);
 }

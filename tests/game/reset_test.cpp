@@ -59,8 +59,8 @@ TEST_F(Reset, deletesTheLogAndTopTenAndLeavesBulletinsSettingsAndScratch) {
   put("players.dat", "2\r\n\"JOHN DOE\",\"11-30-1994\",0\r\n\"JOHN SMITH\",\"11-30-1994\",1\r\n");
   EXPECT_EQ(runReset(tk.kit), 0);
   EXPECT_EQ(tk.console.written.find("File not found"), std::string::npos);
-  EXPECT_FALSE(has("SPRZL.LOG"));
-  EXPECT_FALSE(has("SPRZL33.BUL"));
+  EXPECT_FALSE(exists("SPRZL.LOG"));
+  EXPECT_FALSE(exists("SPRZL33.BUL"));
   EXPECT_EQ(contents("SPRZL33.BLT"), "plain");
   EXPECT_EQ(contents("sprzl33g.blt"), "colour");
   EXPECT_EQ(contents("sysop.cfg"), "a\r\nb\r\n5\r\n3\r\n");
@@ -88,7 +88,7 @@ TEST_F(Reset, newMonthStoresTheMonthAndDeletesOnlyTheTopTen) {
   EXPECT_NE(tk.console.log.find("NEW MONTH! -- Resetting door -- please wait...."),
             std::string::npos);
   EXPECT_EQ(contents("maint.dat"), "\"01-01-1995\"\r\n1\r\n");
-  EXPECT_FALSE(has("sprzl33.bul"));
+  EXPECT_FALSE(exists("sprzl33.bul"));
   EXPECT_EQ(contents("spzhigh.dat"), kHighScoreFile);
   EXPECT_EQ(contents("sprzl.log"), "a line\r\n");
 }

@@ -71,7 +71,7 @@ TEST_F(VisitFiles, dailyMaintenanceTable) {
     EXPECT_EQ(contents("maint.dat"), c.maintAfter) << c.why;
     EXPECT_EQ(contents("players.dat"), std::string("1\r\n\"JOHN DOE\",\"") + c.today + "\",0\r\n")
         << c.why;
-    EXPECT_EQ(has("sprzl33.bul"), c.topTenKept) << c.why;
+    EXPECT_EQ(exists("sprzl33.bul"), c.topTenKept) << c.why;
   }
 }
 
@@ -181,7 +181,7 @@ TEST_F(VisitFiles, fullRoundOnFileIsRefusedUnchanged) {
   put("players.dat", players);
   EXPECT_EQ(visitAs("P0"), Admission::roundFull);
   EXPECT_EQ(contents("players.dat"), players);
-  EXPECT_TRUE(has("sprzl.log"));
+  EXPECT_TRUE(exists("sprzl.log"));
 }
 
 TEST_F(VisitFiles, nameWithDoubleQuotesIsFoundOnTheNextVisit) {
