@@ -4,9 +4,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -31,7 +33,7 @@ constexpr const char* kFastClock = "@1994-07-04 14:03:01 x10";
 // is rewritten right after it), the status screen and the day's results (temp.dat), the end
 // of the play (high score, top ten, bulletins and their copies) and the exit (DOOR.SYS).
 enum Moment { kStarted, kCleared, kStatus, kResults, kEndOfPlay, kExit, kMoments };
-const char* const kMomentNames[] = {"start-up",   "admission",   "status screen",
+const char* const kMomentNames[] = {"start-up",    "admission",   "status screen",
                                     "day results", "end of play", "exit"};
 
 struct Kill {
@@ -39,47 +41,69 @@ struct Kill {
   std::chrono::microseconds delay;
 };
 
-Kill randomKill(std::mt19937& random) {
+using Durations = std::array<std::chrono::microseconds, kMoments>;
+
+// How long the door takes from each moment to its next screen (or its end), on this machine
+// now: a kill drawn within that span falls while the door works, most often among its writes.
+Kill randomKill(std::mt19937& random, const Durations& durations) {
   // The end of the play writes most, so it is drawn twice as often.
   std::discrete_distribution<int> moments({1, 1, 1, 1, 2, 1});
   const auto moment = static_cast<Moment>(moments(random));
-  // From the start the terminal query and its two seconds (a fifth here) come first.
-  const int most = moment == kStarted ? 400000 : moment == kEndOfPlay ? 60000 : 25000;
-  std::uniform_int_distribution<int> delay(0, most);
+  std::uniform_int_distribution<long> delay(0, static_cast<long>(durations[moment].count()));
   return {moment, std::chrono::microseconds(delay(random))};
 }
 
-// A one-day play up to the moment of the kill; the status the door ended with.
-::testing::AssertionResult visitUntilKilled(DoorRun& run, const Kill& kill, int& status) {
+// A one-day play from the start to the moment of the kill, or to the end when there is none;
+// the time from each moment to the next screen goes into durations.
+::testing::AssertionResult visitUntilKilled(DoorRun& run, const std::optional<Kill>& kill,
+                                            int& status, Durations& durations) {
   Seat caller = run.callerSeat();
-  auto strike = [&] {
-    if (kill.moment == kStarted)
-      run.readFor(std::chrono::duration_cast<std::chrono::milliseconds>(kill.delay));
+  auto clock = std::chrono::steady_clock::now();
+  auto mark = [&](Moment moment) {
+    const auto now = std::chrono::steady_clock::now();
+    durations[moment] = std::chrono::duration_cast<std::chrono::microseconds>(now - clock);
+    clock = now;
+  };
+  auto killedHere = [&](Moment moment) {
+    clock = std::chrono::steady_clock::now();
+    if (!kill || kill->moment != moment) return false;
+    // From the start the harness must keep answering the terminal query while it waits.
+    if (moment == kStarted)
+      run.readFor(std::chrono::duration_cast<std::chrono::milliseconds>(kill->delay));
     else
-      std::this_thread::sleep_for(kill.delay);
+      std::this_thread::sleep_for(kill->delay);
     run.signal(SIGKILL);
     status = run.waitForExit().value_or(-1);
-    return ::testing::AssertionSuccess();
+    return true;
   };
-  if (kill.moment == kStarted) return strike();
+  if (killedHere(kStarted)) return ::testing::AssertionSuccess();
   if (auto r = run.waitForBytes(run.caller(), "\x1b[2J"); !r) return r;
-  if (kill.moment == kCleared) return strike();
+  const auto started = clock;
+  if (killedHere(kCleared)) return ::testing::AssertionSuccess();
   if (auto r = visit::untilPlayStarts(caller); !r) return r;
+  mark(kCleared);
+  durations[kStarted] = std::chrono::duration_cast<std::chrono::microseconds>(clock - started);
   caller.type("\r");
   if (auto r = run.waitForTextOnRow(run.caller(), 4, "You may play SPRIZZLE"); !r) return r;
   if (auto r = visit::untilPlayStarts(caller); !r) return r;
   caller.type("\r");
-  if (kill.moment == kStatus) return strike();
+  if (killedHere(kStatus)) return ::testing::AssertionSuccess();
   if (auto r = run.waitForTextAt(run.caller(), 20, 64, ">"); !r) return r;
+  mark(kStatus);
   if (auto r = load::toCupsPrompt(caller); !r) return r;
   if (auto r = load::toPricePrompt(caller, "50"); !r) return r;
   caller.type(".25\r");
-  if (kill.moment == kResults) return strike();
+  if (killedHere(kResults)) return ::testing::AssertionSuccess();
   if (auto r = visit::untilPlayStarts(caller); !r) return r;
+  mark(kResults);
   caller.type("\r");
-  if (kill.moment == kEndOfPlay) return strike();
+  if (killedHere(kEndOfPlay)) return ::testing::AssertionSuccess();
   if (auto r = visit::declineTopTen(caller); !r) return r;
-  return strike();
+  mark(kEndOfPlay);
+  if (killedHere(kExit)) return ::testing::AssertionSuccess();
+  status = run.waitForExit().value_or(-1);
+  mark(kExit);
+  return ::testing::AssertionSuccess();
 }
 
 long highScoreCents(const DoorDir& dir) {
@@ -119,6 +143,20 @@ TEST(KilledDoor, killedAnywhereLeaveEveryFileWholeAndTheNextVisitRuns) {
   DoorOptions options;
   options.faketime = kFastClock;
 
+  // One play uninterrupted first, to time the door.
+  Durations durations{};
+  {
+    dir.writeDoorSys(load::callerDoorSys("TIMING CALLER", 1));
+    DoorRun run(dir.path(), options);
+    int status = -1;
+    ASSERT_TRUE(visitUntilKilled(run, std::nullopt, status, durations));
+    ASSERT_EQ(status, 0);
+  }
+  std::cout << "[ FIGURES  ] from each moment to the next screen, in ms:";
+  for (int m = 0; m < kMoments; ++m)
+    std::cout << " " << kMomentNames[m] << " " << durations[m].count() / 1000.0;
+  std::cout << "\n";
+
   int landed[kMoments] = {};
   int drawn[kMoments] = {};
   for (int i = 1; i <= runs; ++i) {
@@ -132,12 +170,13 @@ TEST(KilledDoor, killedAnywhereLeaveEveryFileWholeAndTheNextVisitRuns) {
     int logBefore = 0;
     ASSERT_TRUE(load::logIsWhole(dir.exists("sprzl.log") ? dir.read("sprzl.log") : "", logBefore));
 
-    const Kill kill = randomKill(random);
+    const Kill kill = randomKill(random, durations);
     drawn[kill.moment] += 1;
     int status = -1;
     {
       DoorRun run(dir.path(), options);
-      ASSERT_TRUE(visitUntilKilled(run, kill, status)) << kMomentNames[kill.moment];
+      Durations unused{};
+      ASSERT_TRUE(visitUntilKilled(run, kill, status, unused)) << kMomentNames[kill.moment];
     }
     // Killed, or done just before the kill came.
     ASSERT_TRUE(status == 128 + SIGKILL || status == 0) << "status " << status;
@@ -158,8 +197,8 @@ TEST(KilledDoor, killedAnywhereLeaveEveryFileWholeAndTheNextVisitRuns) {
     {
       DoorRun run(dir.path(), options);
       long cash = 0;
-      ASSERT_TRUE(load::playVisit(run, {}, cash)) << "after a kill at the "
-                                                  << kMomentNames[kill.moment];
+      ASSERT_TRUE(load::playVisit(run, {}, cash))
+          << "after a kill at the " << kMomentNames[kill.moment];
     }
     ASSERT_TRUE(load::gameFilesAreWhole(dir));
     EXPECT_EQ(playsOf(dir, name), plays + 1);

@@ -182,7 +182,7 @@ TEST_F(FailedWrites, onAFullDiskEachFileInTurnIsKeptAndNamed) {
 
 struct Limit {
   const char* name;
-  long bytes;  // a negative one counts from the end of the log a visit before left
+  long bytes;        // a negative one counts from the end of the log a visit before left
   const char* file;  // that fails, lower case
   int status;
 };
@@ -218,7 +218,7 @@ TEST_P(FileSizeLimited, keepsTheFileThatWouldGrowTooLarge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Limits, FileSizeLimited,
+    SizeLimits, FileSizeLimited,
     ::testing::Values(
         // The plain bulletin is about a kilobyte; the list and the files before it are less.
         Limit{"bulletinTooLarge", 512, "sprzl33.blt", 1},
@@ -231,11 +231,22 @@ INSTANTIATE_TEST_SUITE_P(
 // The door runs as nobody here, so that the permissions hold for it.
 class AsNobody : public FailedWrites {
  protected:
+  // Nothing when the user cannot be taken on or cannot run the built program (a build under
+  // a home directory closed to others); whyNot says which.
   std::unique_ptr<DoorRun> runAsNobody(const DoorOptions& options) {
     load::AsUser nobody(load::kNobody, load::kNoGroup);
-    if (!nobody.ok()) return nullptr;
+    if (!nobody.ok()) {
+      whyNot = "cannot take on the user nobody";
+      return nullptr;
+    }
+    if (::access(SPRIZZLE_BINARY, X_OK) != 0) {
+      whyNot = std::string("nobody cannot run ") + SPRIZZLE_BINARY;
+      return nullptr;
+    }
     return std::make_unique<DoorRun>(dir.path(), options);
   }
+
+  std::string whyNot;
 
   // The directory and everything in it readable by all, and writable by all where asked.
   void openUp(const std::string& relative, bool writable) {
@@ -266,7 +277,7 @@ TEST_P(ReadOnlyDirectory, stopsAtTheFirstWriteAndChangesNothing) {
   const auto before = snapshot(dir);
 
   std::unique_ptr<DoorRun> run = runAsNobody(fastClock());
-  ASSERT_NE(run, nullptr) << "cannot take on the user nobody";
+  if (run == nullptr) GTEST_SKIP() << whyNot;
   int status = -1;
   ASSERT_TRUE(load::playAsFarAsItGoes(*run, status));
   EXPECT_EQ(status, 2);
@@ -305,7 +316,7 @@ TEST_F(AsNobody, aDropFileThatCannotBeWrittenBackIsReportedByTheKit) {
   openUp("node", false);
 
   std::unique_ptr<DoorRun> run = runAsNobody(fastClock());
-  ASSERT_NE(run, nullptr) << "cannot take on the user nobody";
+  if (run == nullptr) GTEST_SKIP() << whyNot;
   long cash = 0;
   Seat caller = run->callerSeat();
   ASSERT_TRUE(visit::playAndQuit(caller));
@@ -316,7 +327,8 @@ TEST_F(AsNobody, aDropFileThatCannotBeWrittenBackIsReportedByTheKit) {
   ASSERT_TRUE(failedCleanly(dir, *run, *status, {{"node/door.sys", doorSys.bytes()}},
                             "node/DOOR.SYS", doorSys, failure));
   EXPECT_EQ(lower(relativeName(failure.file)), "node/door.sys");
-  EXPECT_TRUE(run->console().contains("Permission denied  Aborting.......")) << run->console().dump();
+  EXPECT_TRUE(run->console().contains("Permission denied  Aborting......."))
+      << run->console().dump();
   EXPECT_TRUE(loggedInGtwickErr(dir, 70));
   // The log the door began is its user's: the permissions were the door's, not root's.
   struct stat log {};
@@ -352,12 +364,12 @@ TEST_F(AsNobody, aBulletinThatCannotBeWrittenIsReportedByTheKitAndKept) {
   for (const char* name : {"sprizzle.lck", "sprzl.log"}) ::chmod(dir.pathOf(name).c_str(), 0666);
 
   std::unique_ptr<DoorRun> run = runAsNobody(fastClock());
-  ASSERT_NE(run, nullptr) << "cannot take on the user nobody";
+  if (run == nullptr) GTEST_SKIP() << whyNot;
   int status = -1;
   ASSERT_TRUE(load::playAsFarAsItGoes(*run, status));
   Failure failure;
-  ASSERT_TRUE(failedCleanly(dir, *run, status, {{"ro/sprzl33.blt", plain}}, "DOOR.SYS", doorSys,
-                            failure));
+  ASSERT_TRUE(
+      failedCleanly(dir, *run, status, {{"ro/sprzl33.blt", plain}}, "DOOR.SYS", doorSys, failure));
   EXPECT_EQ(status, 1);
   EXPECT_EQ(lower(relativeName(failure.file)), "ro/sprzl33.blt");
   EXPECT_TRUE(loggedInGtwickErr(dir, 70));

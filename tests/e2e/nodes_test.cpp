@@ -30,8 +30,8 @@ using load::kToday;
 constexpr const char* kFastClock = "@1994-07-04 14:03:01 x10";
 
 struct Caller {
-  std::string name;  // as in DOOR.SYS
-  std::string listed;  // as the top ten writes it
+  std::string name;        // as in DOOR.SYS
+  std::string listed;      // as the top ten writes it
   std::vector<long> cash;  // each visit's score, in cents
   std::string failure;
 };
@@ -50,6 +50,9 @@ load::Play planFor(int node, int visit) {
   }
 }
 
+// Every caller may play as often as the run visits.
+std::string playsPerDay(int visits) { return std::to_string(std::max(3, visits)); }
+
 void runNode(const DoorDir& dir, int node, int visits, Caller& caller) {
   char cfg[32];
   std::snprintf(cfg, sizeof cfg, "node%02d.cfg", node);
@@ -61,7 +64,7 @@ void runNode(const DoorDir& dir, int node, int visits, Caller& caller) {
       DoorRun run(dir.path(), options);
       const load::Play play = planFor(node, visit);
       long cash = 0;
-      if (auto r = load::playVisit(run, play, cash); !r) {
+      if (auto r = load::playVisit(run, play, cash, playsPerDay(visits)); !r) {
         caller.failure = "visit " + std::to_string(visit + 1) + ": " + r.message();
         return;
       }
@@ -95,9 +98,6 @@ class ManyNodes : public ::testing::TestWithParam<int> {
               playersDat({{"JOHN DOE", "07-03-1994", 0}, {"YESTERDAY", "07-03-1994", 2}}));
     dir.write("spzhigh.dat", spzHighDat("Nobody", "0", "07-01-1994"));
     dir.write("spzhighc.dat", spzHighcDat("Nobody", "$0.00", "07-01-1994"));
-    SysopCfg config;
-    config.daysPerPlay = "1";
-    dir.writeSysopCfg(config);
   }
 
   DoorDir dir;
@@ -106,6 +106,10 @@ class ManyNodes : public ::testing::TestWithParam<int> {
 TEST_P(ManyNodes, loseNoCallerNoPlayAndNoScore) {
   const int nodes = GetParam();
   const int visits = load::environmentNumber("SPRIZZLE_STRESS_VISITS", 2);
+  SysopCfg config;
+  config.daysPerPlay = "1";
+  config.playsPerDay = playsPerDay(visits);
+  dir.writeSysopCfg(config);
   std::vector<Caller> callers(static_cast<size_t>(nodes));
   std::vector<DoorSys> doorSys;
   for (int node = 1; node <= nodes; ++node) {

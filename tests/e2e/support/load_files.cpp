@@ -64,8 +64,7 @@ std::string dateLine(std::string_view date, std::string_view time) {
 }
 
 AssertionResult notWhole(std::string_view file, std::string_view why, std::string_view bytes) {
-  return AssertionFailure() << file << " is not whole: " << why << ": \"" << visible(bytes)
-                            << "\"";
+  return AssertionFailure() << file << " is not whole: " << why << ": \"" << visible(bytes) << "\"";
 }
 
 // The date and time of a bulletin's second line, after what comes before the text.
@@ -225,8 +224,8 @@ AssertionResult plainBulletinIsWhole(std::string_view bytes, TopTenEntries& entr
     return notWhole("sprzl33.blt", "no date line", bytes);
   size_t at = 3;
   for (int rank = 1; rank <= 10; ++rank) {
-    const std::string head = std::string(rank == 10 ? 9 : 10, ' ') + " " + std::to_string(rank) +
-                             ". ";
+    const std::string head =
+        std::string(rank == 10 ? 9 : 10, ' ') + " " + std::to_string(rank) + ". ";
     if (at >= lines->size() || (*lines)[at].rfind(head, 0) != 0)
       return notWhole("sprzl33.blt", "rank " + std::to_string(rank) + " is missing", bytes);
     std::string line = (*lines)[at++];

@@ -39,7 +39,8 @@ AssertionResult toResults(const Seat& seat, std::string_view price, long& cashCe
   if (auto r = seat.run.waitForTextOnRow(seat.screen, 23, visit::kPressEnter); !r) return r;
   std::string row = seat.screen.rowText(14);
   const size_t at = row.find("Profit: ");
-  if (at == std::string::npos) return AssertionFailure() << "no profit shown\n" << seat.screen.dump();
+  if (at == std::string::npos)
+    return AssertionFailure() << "no profit shown\n" << seat.screen.dump();
   std::string figure = row.substr(at + 8);
   figure = figure.substr(0, figure.find(' '));
   auto profit = centsOf(figure);

@@ -57,7 +57,7 @@ class FileSizeLimit {
 
  private:
   rlimit old_{};
-  struct sigaction oldAction_{};
+  struct sigaction oldAction_ {};
 };
 
 // The test's process takes on another user's real and effective ids (keeping root as the
