@@ -75,6 +75,8 @@ void showAnimation(output::Kit& kit, const std::vector<std::string>& lines) {
   ds.cursorRow = static_cast<int16_t>(lines.size());
 }
 
+void moveToTopLeft(output::Kit& kit) { output::showText(kit, "", 15, 0, 0, 0, 1, 1, 0, 0, 0); }
+
 void showPages(output::Kit& kit, const std::vector<std::string>& lines) {
   auto& ds = kit.ds;
   int counter = 1;
@@ -91,6 +93,8 @@ void showPages(output::Kit& kit, const std::vector<std::string>& lines) {
       if (ds.inputText == "E" || ds.inputText == "e") return;
       counter = 1;
       output::clearScreen(kit, 0);
+      // Not every terminal homes its cursor on erasing the screen; the lines carry no position.
+      moveToTopLeft(kit);
     }
   }
 }
@@ -114,7 +118,7 @@ void showFile(output::Kit& kit, const std::string& fileName) {
     delaySeconds(kit, 2);
     return;
   }
-  output::showText(kit, "", 15, 0, 0, 0, 1, 1, 0, 0, 0);
+  moveToTopLeft(kit);
   const std::vector<std::string> lines = splitLines(platform::readFile(name));
   if (lines.empty()) return;
   if (isAnimation(lines))

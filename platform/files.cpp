@@ -220,9 +220,12 @@ void copyFile(const std::string& fromDosPath, const std::string& toDosPath) {
 DirectoryLock::DirectoryLock(const std::string& directory) {
   std::string path = resolvePath(directory) + "/sprizzle.lck";
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  // A lock file another user made is still good to lock: flock needs no write access.
-  if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw IoError(errno, "locking", path);
+  if (fd_ < 0) {
+    const int denied = errno;
+    // A lock file another user made is still good to lock: flock needs no write access.
+    if (denied == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw IoError(denied, "locking", path);
+  }
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno != EINTR) {
       int e = errno;

@@ -153,6 +153,21 @@ TEST_F(ShowFile, TwentyOneLinesEndWithThePromptAndAClearedScreen) {
   EXPECT_EQ(s.ds.cursorRow, 1);
 }
 
+// A terminal that leaves its cursor where it was on erasing the screen still gets the next
+// page from the top left corner.
+TEST_F(ShowFile, EveryPageOfAnAnsiCallerStartsAtTheTopLeftCorner) {
+  const std::string path = write("spz9.dat", numberedLines(25));
+  s.ds.ansiTerminal = -1;
+  s.line.type("\r");
+  door::showFile(s.kit, path);
+  const size_t cleared = s.line.sent.find("\x1b[2J");
+  ASSERT_NE(cleared, std::string::npos);
+  const std::string home = "\x1b[1;1f\x1b[1;37;40m\x1b[0m";
+  EXPECT_EQ(s.line.sent.substr(cleared + 4, home.size() + sentLine("line22").size()),
+            home + sentLine("line22"));
+  EXPECT_EQ(s.ds.cursorRow, 5);
+}
+
 TEST_F(ShowFile, EitherCaseOfEStopsTheFile) {
   for (const char* key : {"E", "e"}) {
     SCOPED_TRACE(key);
