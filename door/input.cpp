@@ -141,11 +141,13 @@ void finish(output::Kit& kit) {
   output::newLines(kit, 1);
 }
 
-// Sleeps until the next tenth of a second (or a key), so that passes fall on tenths and every
-// clock second is seen.
-void sleepToNextTenth(output::Kit& kit) {
+// Sleeps until the start of the next clock second, or until a byte, a key or a signal comes.
+// Every check of the loop counts whole seconds, so one pass as each second begins sees every
+// moment a check can change; a pass every tenth of a second would only cost an idle caller ten
+// times the wake-ups.
+void sleepToNextSecond(output::Kit& kit) {
   const long msInSecond = kit.sys.clock.now().nanosecond / 1000000;
-  kit.sys.waiter.waitForInput(static_cast<int>(100 - msInSecond % 100));
+  kit.sys.waiter.waitForInput(static_cast<int>(1000 - msInSecond % 1000));
 }
 
 }  // namespace
@@ -179,7 +181,7 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
       return;
     }
     // More bytes may be buffered behind a key just handled: look again at once.
-    if (!keys.arrived) sleepToNextTenth(kit);
+    if (!keys.arrived) sleepToNextSecond(kit);
   }
 }
 

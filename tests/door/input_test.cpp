@@ -306,13 +306,21 @@ TEST(GetInput, TimeOutAsLongAsTheKeyboardTimeOutLeavesTheEndToTheKeyboardTimeOut
   EXPECT_NE(s.ds.inputText, "-1");
 }
 
-TEST(GetInput, IdlePassesSleepToTheNextTenthOfASecond) {
+TEST(GetInput, IdlePassesSleepToTheStartOfTheNextSecond) {
   CallerSession s;
   s.clock.advanceMs(30);
   const int64_t before = s.clock.monotonic;
   door::getInput(s.kit, 0, 1, 15, 0);
   EXPECT_EQ(s.clock.monotonic - before, 1970);
-  EXPECT_EQ(s.waiter.waits, 20);
+  EXPECT_EQ(s.waiter.waits, 2);
+}
+
+TEST(GetInput, KeyTypedWhileTheDoorSleepsIsTakenAtOnce) {
+  CallerSession s;
+  s.after(250, [&] { s.line.type("x"); });
+  door::getInput(s.kit, 1, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "x");
+  EXPECT_EQ(s.clock.monotonic, 250);
 }
 
 TEST(GetInput, BufferedKeysAreTakenWithoutSleeping) {

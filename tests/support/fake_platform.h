@@ -204,9 +204,13 @@ class FakeWaiter : public platform::Waiter {
   explicit FakeWaiter(FakeClock& clock) : clock_(clock) {}
   int waits = 0;
   int64_t pausedMs = 0;
+  // Like the real one, a wait ends early when something scheduled (a key, a byte) comes.
   void waitForInput(int timeoutMs) override {
     ++waits;
-    clock_.advanceMs(timeoutMs > 0 ? timeoutMs : 0);
+    int64_t ms = timeoutMs > 0 ? timeoutMs : 0;
+    for (const auto& [atMs, action] : scheduled_)
+      if (atMs > clock_.monotonic && atMs - clock_.monotonic < ms) ms = atMs - clock_.monotonic;
+    clock_.advanceMs(ms);
     runDue();
   }
   void pause(int ms) override {
