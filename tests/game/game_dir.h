@@ -30,6 +30,21 @@ class GameDirTest : public ScratchDirTest {
   }
 };
 
+// The door state of the sysop playing at the console, as the start-up leaves it for LOCAL.
+inline void asLocalPlayer(dropfiles::DoorState& ds) {
+  ds.programName = "Sprizzle!";
+  ds.programFileBase = "SPRZL33";
+  ds.userName = "JOHN DOE";
+  ds.localMode = 1;
+  ds.ansiTerminal = -1;
+  ds.ansiColor = -1;
+  ds.screenDisplayOn = -1;
+  ds.minutesLeft = 999;
+  ds.timeLeftMinutes = 999;
+  ds.keyboardTimeoutSeconds = 240;
+  ds.commandTail = "DOOR.CFG LOCAL";
+}
+
 // The same with a fake machine whose clock reads 07-04-1994 14:03:22.
 class GameKitTest : public GameDirTest {
  protected:

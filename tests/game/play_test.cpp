@@ -29,18 +29,7 @@ class Play : public testing_support::GameDirTest {
  protected:
   void SetUp() override {
     GameDirTest::SetUp();
-    auto& ds = t.ds;
-    ds.programName = "Sprizzle!";
-    ds.programFileBase = "SPRZL33";
-    ds.userName = "JOHN DOE";
-    ds.localMode = 1;
-    ds.ansiTerminal = -1;
-    ds.ansiColor = -1;
-    ds.screenDisplayOn = -1;
-    ds.minutesLeft = 999;
-    ds.timeLeftMinutes = 999;
-    ds.keyboardTimeoutSeconds = 240;
-    ds.commandTail = "DOOR.CFG LOCAL";
+    testing_support::asLocalPlayer(t.ds);
     // Each screen file holds only its own name, so the log shows which came when.
     for (const char* screen : kScreens) {
       std::string name = screen;
