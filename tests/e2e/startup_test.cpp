@@ -1,0 +1,84 @@
+// The start-up refusals as the sysop sees them: each ends the door at once, tells the caller
+// nothing and writes no game file or drop file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/support/door_dir.h"
+#include "e2e/support/door_run.h"
+#include "e2e/support/texts.h"
+
+namespace e2e {
+namespace {
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::function<void(const DoorDir&)> prepare;
+  std::vector<std::string> consoleTexts;
+  const char* logged;  // the GTWICK.ERR line's start, or nullptr when none is written
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class StartupRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(StartupRefusal, endsAtOnceAndTellsOnlyTheSysop) {
+  const Refusal& refusal = GetParam();
+  DoorDir dir;
+  dir.writeGameFiles("07-04-1994", 7);
+  dir.writeDoorSys(DoorSys::typical());
+  refusal.prepare(dir);
+  const std::string doorSysBefore = dir.read("DOOR.SYS");
+
+  DoorOptions options;
+  options.arguments = refusal.arguments;
+  DoorRun run(dir.path(), options);
+  std::optional<int> status = run.waitForExit();
+  ASSERT_TRUE(status) << "the door did not end\n" << run.console().dump();
+  EXPECT_EQ(*status, 1);
+  for (const auto& text : refusal.consoleTexts)
+    EXPECT_TRUE(run.console().contains(text)) << text << "\n" << run.console().dump();
+  EXPECT_EQ(run.caller().log(), "") << visible(run.caller().log());
+  EXPECT_EQ(dir.read("DOOR.SYS"), doorSysBefore);
+  EXPECT_FALSE(dir.exists("sprzl.log"));
+  if (refusal.logged == nullptr) {
+    EXPECT_FALSE(dir.exists("GTWICK.ERR"));
+  } else {
+    EXPECT_EQ(dir.read("GTWICK.ERR").rfind(refusal.logged, 0), 0u) << dir.read("GTWICK.ERR");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, StartupRefusal,
+    ::testing::Values(
+        Refusal{"noConfigurationFile",
+                {},
+                [](const DoorDir&) {},
+                {"No Configuration file has been specified!"},
+                nullptr},
+        Refusal{"unknownDropFileName",
+                {"door.cfg"},
+                [](const DoorDir& dir) { dir.writeDoorCfg("DOOR.TXT"); },
+                {"Configuration error!  You must specify the path to one of the following:",
+                 "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+                 "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS."},
+                nullptr},
+        Refusal{"missingConfigurationFile",
+                {"nowhere.cfg"},
+                [](const DoorDir&) {},
+                {"File not found  Aborting......."},
+                "Gatewick: ERROR #  53  in Line"},
+        Refusal{"configurationFileOfThreeLines",
+                {"door.cfg"},
+                [](const DoorDir& dir) { dir.write("door.cfg", "DOOR.SYS\r\nTEST BBS\r\nx\r\n"); },
+                {"Input Past End  Aborting......."},
+                "Gatewick: ERROR #  62  in Line"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
