@@ -10,29 +10,13 @@
 #include "e2e/support/play_steps.h"
 #include "e2e/support/texts.h"
 #include "e2e/support/visit.h"
+#include "support/telnet_bytes.h"
 
 namespace e2e {
 namespace {
 
-const std::string kIac = "\xff";
-const std::string kDont = kIac + "\xfe";
-const std::string kDo = kIac + "\xfd";
-const std::string kWont = kIac + "\xfc";
-const std::string kWill = kIac + "\xfb";
-const std::string kSb = kIac + "\xfa";
-const std::string kSe = kIac + "\xf0";
-const std::string kNop = kIac + "\xf1";
-const std::string kAreYouThere = kIac + "\xf6";
-const std::string kBinary("\x00", 1);
-const std::string kEcho = "\x01";
-const std::string kSga = "\x03";
-const std::string kTerminalType = "\x18";
-const std::string kWindowSize = "\x1f";
-const std::string kNul("\x00", 1);
+using namespace testing_support::telnet;
 
-// The door's opening: it will echo, will suppress go-aheads, will send and asks to receive
-// 8-bit bytes.
-const std::string kOpening = kWill + kEcho + kWill + kSga + kWill + kBinary + kDo + kBinary;
 // The client agrees to all of it and offers what clients usually offer.
 const std::string kClientAnswer = kDo + kEcho + kDo + kSga + kDo + kBinary + kWill + kBinary +
                                   kWill + kWindowSize + kWill + kTerminalType;

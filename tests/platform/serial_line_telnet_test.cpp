@@ -9,29 +9,17 @@
 #include "platform/files.h"
 #include "platform/serial_line.h"
 #include "support/fake_platform.h"
+#include "support/telnet_bytes.h"
 
 namespace {
+
+using namespace testing_support::telnet;
 
 using platform::SerialLine;
 using testing_support::allBytes;
 using testing_support::readFor;
 using testing_support::writeAllTo;
 
-const std::string kIac = "\xff";
-const std::string kDont = kIac + "\xfe";
-const std::string kDo = kIac + "\xfd";
-const std::string kWont = kIac + "\xfc";
-const std::string kWill = kIac + "\xfb";
-const std::string kSb = kIac + "\xfa";
-const std::string kSe = kIac + "\xf0";
-const std::string kBinary("\x00", 1);
-const std::string kEcho = "\x01";
-const std::string kSga = "\x03";
-const std::string kTerminalType = "\x18";
-const std::string kWindowSize = "\x1f";
-const std::string kNul("\x00", 1);
-
-const std::string kStart = kWill + kEcho + kWill + kSga + kWill + kBinary + kDo + kBinary;
 // What a usual client answers to the door's opening.
 const std::string kAgreement = kDo + kEcho + kDo + kSga + kDo + kBinary + kWill + kBinary;
 
@@ -90,7 +78,7 @@ class SocketLineTest : public ::testing::Test {
     name("telnet");
     openPort(line, 1);
     ASSERT_TRUE(line.isOpen());
-    ASSERT_EQ(readFor(callerEnd, kStart.size()), kStart);
+    ASSERT_EQ(readFor(callerEnd, kOpening.size()), kOpening);
   }
 
   testing_support::Pipe stdinPipe, stdoutPipe;
@@ -107,7 +95,7 @@ TEST_F(SocketLineTest, telnetLineOpensAndAsksForEchoAndBinary) {
   ASSERT_TRUE(line.isOpen());
   EXPECT_FALSE(line.usesStandardIo());
   EXPECT_FALSE(line.carrierLost());
-  EXPECT_EQ(readFor(callerEnd, 0, 200), kStart);
+  EXPECT_EQ(readFor(callerEnd, 0, 200), kOpening);
 }
 
 TEST_F(SocketLineTest, telnetLineEscapes255OnTheWayOut) {

@@ -6,29 +6,14 @@
 #include <vector>
 
 #include "platform/descriptors.h"
+#include "support/telnet_bytes.h"
 
 namespace {
 
+using namespace testing_support::telnet;
+
 using platform::TelnetCodec;
 using platform::TelnetDecoded;
-
-// Protocol bytes as text, so that the cases read as what goes over the wire.
-const std::string kIac = "\xff";
-const std::string kDont = kIac + "\xfe";
-const std::string kDo = kIac + "\xfd";
-const std::string kWont = kIac + "\xfc";
-const std::string kWill = kIac + "\xfb";
-const std::string kSb = kIac + "\xfa";
-const std::string kSe = kIac + "\xf0";
-const std::string kBinary("\x00", 1);
-const std::string kEcho = "\x01";
-const std::string kSga = "\x03";
-const std::string kTimingMark = "\x06";
-const std::string kTerminalType = "\x18";
-const std::string kWindowSize = "\x1f";
-const std::string kNul("\x00", 1);
-
-const std::string kStart = kWill + kEcho + kWill + kSga + kWill + kBinary + kDo + kBinary;
 
 TelnetDecoded feedAll(TelnetCodec& codec, const std::vector<std::string>& feeds) {
   TelnetDecoded all;
@@ -166,7 +151,7 @@ TEST(TelnetCodec, negotiationIsAnsweredWithWhatTheDoorSupports) {
 TEST(TelnetCodec, startAsksForEchoSuppressedGoAheadAndBinary) {
   TelnetCodec codec;
   EXPECT_FALSE(codec.started());
-  EXPECT_EQ(codec.start(), kStart);
+  EXPECT_EQ(codec.start(), kOpening);
   EXPECT_TRUE(codec.started());
   EXPECT_FALSE(codec.enabledHere(TelnetCodec::kEcho));
 }
