@@ -4,6 +4,7 @@
 
 #include "game/game_file_error.h"
 #include "game/game_files.h"
+#include "game/high_scores.h"
 #include "game/item_reader.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
@@ -14,15 +15,6 @@ namespace game {
 namespace {
 
 void say(output::Kit& kit, const std::string& message) { kit.sys.console.write(message + "\r\n"); }
-
-std::string nobodyHighScoreText(const std::string& today) {
-  return recordLine({quotedItem("Nobody")}) + recordLine({numberItem(0)}) +
-         recordLine({quotedItem(today)});
-}
-
-std::string nobodyHighScoreDisplayText(const std::string& today) {
-  return quotedItem("Nobody") + "\r\n" + pictureText(Money()) + "\r\n" + quotedItem(today) + "\r\n";
-}
 
 }  // namespace
 
@@ -50,8 +42,7 @@ void resetAll(output::Kit& kit) {
   say(kit, "Resetting Player Records.....");
   writePlayers(placeholderPlayers(today));
   say(kit, "Resetting High Score.....");
-  writeGameFile(kHighScoreFile, nobodyHighScoreText(today));
-  writeGameFile(kHighScoreDisplayFile, nobodyHighScoreDisplayText(today));
+  writeHighScore({"Nobody", Money(), today});
   say(kit, "Deleting Bulletin Statistics.....");
   deleteGameFile(kit, kTopTenFile);
   say(kit, "Reset complete!");
