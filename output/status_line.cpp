@@ -160,29 +160,11 @@ void restoreTextWindow(Kit& kit) {
 }
 
 std::string keyLegend(int dropFileKind) {
-  std::string legend;
-  if (dropFileKind == 1 || dropFileKind == 2) {
-    legend = "ALT-N = NEXT   ALT-X = DOS    ";
-    legend += kArrowUp;
-    legend += " = Time+   ";
-    legend += kArrowDown;
-    legend += " = Time-   ";
-    legend += kArrowRight;
-    legend += " = Level+   ";
-    legend += kArrowLeft;
-    legend += " = Level-";
-  } else {
-    legend = " ";
-    legend += kArrowUp;
-    legend += " = Add Time     ";
-    legend += kArrowDown;
-    legend += " = Subtract Time     ";
-    legend += kArrowRight;
-    legend += " = Add Level     ";
-    legend += kArrowLeft;
-    legend += " = Subtract Level ";
-  }
-  return legend;
+  if (dropFileKind == 1 || dropFileKind == 2)
+    return std::string("ALT-N = NEXT   ALT-X = DOS    ") + kArrowUp + " = Time+   " + kArrowDown +
+           " = Time-   " + kArrowRight + " = Level+   " + kArrowLeft + " = Level-";
+  return std::string(" ") + kArrowUp + " = Add Time     " + kArrowDown + " = Subtract Time     " +
+         kArrowRight + " = Add Level     " + kArrowLeft + " = Subtract Level ";
 }
 
 void drawKeyLegend(Kit& kit) {
