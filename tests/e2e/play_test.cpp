@@ -233,7 +233,7 @@ TEST_P(RefusedAnswer, isAskedAgainWithoutAWord) {
   run.type(answer.size() < field ? answer + "\r" : answer);
   // The answer was echoed after the ">" and ended with a line end; then the question stands
   // as it was before, the echo wiped, and nothing else is said.
-  ASSERT_TRUE(play::waitForBytesSince(run, screen, mark, "\r\n"));
+  ASSERT_TRUE(run.waitForBytesAfter(screen, mark, "\r\n"));
   ASSERT_TRUE(run.waitUntil([&] { return play::snapshot(screen) == asked; }, stepDeadline()))
       << screen.dump();
   Screen echoed(Encoding::kCp437);
@@ -418,7 +418,7 @@ TEST_F(Play, lowerCaseCommandsWorkAndOtherKeysOnlyAskAgain) {
     const size_t mark = screen.log().size();
     run.type(key);
     // The prompt is blanked after the key and written again.
-    ASSERT_TRUE(play::waitForBytesSince(run, screen, mark, "> "));
+    ASSERT_TRUE(run.waitForBytesAfter(screen, mark, "> "));
     ASSERT_TRUE(run.waitUntil([&] { return play::snapshot(screen) == status; }, stepDeadline()))
         << "key \"" << visible(key) << "\"\n"
         << screen.dump();

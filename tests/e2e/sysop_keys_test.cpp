@@ -240,7 +240,7 @@ TEST_F(ConsoleSysopKeys, f9SwitchesTheLocalDisplayOffAndOnWhileTheCallerGoesOn) 
   size_t callerMark = run.caller().log().size();
   size_t consoleMark = console.log().size();
   caller.type("R");
-  ASSERT_TRUE(console::waitForBytesAfter(run, run.caller(), callerMark, "$1.00"));
+  ASSERT_TRUE(run.waitForBytesAfter(run.caller(), callerMark, "$1.00"));
   ASSERT_TRUE(run.waitForTextAt(run.caller(), 20, 64, ">"));
   run.readFor(200ms);
   EXPECT_EQ(console.log().find("$1.00", consoleMark), std::string::npos);

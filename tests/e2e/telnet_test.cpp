@@ -83,7 +83,7 @@ TEST(TelnetSocket, visitNegotiatesTakesTelnetEntersAndNeverTakesCommandsAsKeys) 
   // At the command prompt, Q would end the play: the door only refuses the options.
   const size_t beforeQ = screen.log().size();
   run.type(negotiationNamed('Q'));
-  ASSERT_TRUE(play::waitForBytesSince(run, screen, beforeQ, refusalsOf('Q')));
+  ASSERT_TRUE(run.waitForBytesAfter(screen, beforeQ, refusalsOf('Q')));
   run.readFor(500ms);
   EXPECT_EQ(screen.log().substr(beforeQ), refusalsOf('Q')) << visible(screen.log().substr(beforeQ));
   EXPECT_FALSE(screen.contains(visit::kTopTenQuestion));
@@ -95,7 +95,7 @@ TEST(TelnetSocket, visitNegotiatesTakesTelnetEntersAndNeverTakesCommandsAsKeys) 
   const size_t beforeCups = screen.log().size();
   run.type("1");
   run.type(negotiationNamed('9'));
-  ASSERT_TRUE(play::waitForBytesSince(run, screen, beforeCups, refusalsOf('9')));
+  ASSERT_TRUE(run.waitForBytesAfter(screen, beforeCups, refusalsOf('9')));
   run.type("\r\n");
   ASSERT_TRUE(run.waitForTextAt(screen, 15, 21, ">"));
   play::Results results;

@@ -86,9 +86,8 @@ TEST_P(KeyboardIdle, endsTheVisitAfterFourMinutesAtAnyPrompt) {
       break;
   }
   size_t mark = run.caller().log().size();
-  ASSERT_TRUE(console::waitForBytesAfter(run, run.caller(), mark,
-                                         "\x1b[1;31;40m" + std::string(kTimeout) + "\x1b[0m\x07",
-                                         Deadline(30s)));
+  ASSERT_TRUE(run.waitForBytesAfter(
+      run.caller(), mark, "\x1b[1;31;40m" + std::string(kTimeout) + "\x1b[0m\x07", Deadline(30s)));
   ASSERT_TRUE(run.waitForText(run.caller(), visit::kThankYou));
   ASSERT_TRUE(run.expectExit(0));
   EXPECT_TRUE(shownCentredInLightRed(run.caller(), kTimeout));

@@ -93,18 +93,6 @@ StatusTimes statusTimes(const Screen& console) {
                                        << screen.dump();
 }
 
-::testing::AssertionResult waitForBytesAfter(DoorRun& run, Screen& screen, size_t mark,
-                                             std::string_view bytes, const Deadline& deadline) {
-  if (run.waitUntil([&] { return screen.log().find(bytes, mark) != std::string::npos; }, deadline))
-    return ::testing::AssertionSuccess();
-  std::string after = screen.log().substr(std::min(mark, screen.log().size()));
-  if (after.size() > 600) after = "..." + after.substr(after.size() - 600);
-  return ::testing::AssertionFailure()
-         << "the bytes \"" << visible(bytes) << "\" never came; after the mark: " << visible(after)
-         << "\n"
-         << screen.dump();
-}
-
 ::testing::AssertionResult statusColours(const Screen& console, int nodeCells) {
   for (int row = 24; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {

@@ -55,11 +55,6 @@ StatusTimes statusTimes(const Screen& console);
                                       const std::string& expected,
                                       const Deadline& deadline = stepDeadline());
 
-// The bytes arrive after the first `mark` bytes the screen had received.
-::testing::AssertionResult waitForBytesAfter(DoorRun& run, Screen& screen, size_t mark,
-                                             std::string_view bytes,
-                                             const Deadline& deadline = stepDeadline());
-
 // Every cell of rows 24 and 25 in black on light grey, but the node field's first `nodeCells`
 // cells of row 24 in yellow on red.
 ::testing::AssertionResult statusColours(const Screen& console, int nodeCells);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -223,10 +224,19 @@ std::string DoorRun::describe(Screen& screen) const {
 
 ::testing::AssertionResult DoorRun::waitForBytes(Screen& screen, std::string_view bytes,
                                                  const Deadline& deadline) {
-  if (waitUntil([&] { return screen.log().find(bytes) != std::string::npos; }, deadline))
+  return waitForBytesAfter(screen, 0, bytes, deadline);
+}
+
+::testing::AssertionResult DoorRun::waitForBytesAfter(Screen& screen, size_t mark,
+                                                      std::string_view bytes,
+                                                      const Deadline& deadline) {
+  if (waitUntil([&] { return screen.log().find(bytes, mark) != std::string::npos; }, deadline))
     return ::testing::AssertionSuccess();
+  std::string after = screen.log().substr(std::min(mark, screen.log().size()));
+  if (after.size() > 600) after = "..." + after.substr(after.size() - 600);
   return ::testing::AssertionFailure()
-         << "the bytes \"" << visible(bytes) << "\" never came" << describe(screen);
+         << "the bytes \"" << visible(bytes) << "\" never came; after the mark: " << visible(after)
+         << describe(screen);
 }
 
 void DoorRun::readFor(std::chrono::milliseconds span) {

@@ -95,9 +95,13 @@ class DoorRun {
                                            const Deadline& deadline = stepDeadline());
   ::testing::AssertionResult waitForTextOnRow(Screen& screen, int row, std::string_view text,
                                               const Deadline& deadline = stepDeadline());
-  // The bytes arrive, in this order, somewhere after what the screen had received before.
+  // The bytes arrive, in this order, anywhere in what the screen has received.
   ::testing::AssertionResult waitForBytes(Screen& screen, std::string_view bytes,
                                           const Deadline& deadline = stepDeadline());
+  // The same, after the first `mark` bytes the screen had received (take the mark as
+  // screen.log().size() before the step), so an earlier copy of the bytes does not count.
+  ::testing::AssertionResult waitForBytesAfter(Screen& screen, size_t mark, std::string_view bytes,
+                                               const Deadline& deadline = stepDeadline());
   // Keeps reading for the whole span: only for showing that something does not happen.
   void readFor(std::chrono::milliseconds span);
 

@@ -171,16 +171,6 @@ bool atCommandPrompt(const Screen& screen) {
   return ::testing::AssertionFailure() << "no command prompt at 20,64\n" << screen.dump();
 }
 
-::testing::AssertionResult waitForBytesSince(DoorRun& run, Screen& screen, size_t since,
-                                             std::string_view bytes) {
-  if (run.waitUntil([&] { return screen.log().find(bytes, since) != std::string::npos; },
-                    stepDeadline()))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "the bytes \"" << visible(bytes) << "\" never came\n"
-         << screen.dump() << "since then: " << visible(screen.log().substr(since));
-}
-
 ::testing::AssertionResult startDay(DoorRun& run, Forecast& forecast, std::string& maxCups,
                                     std::string_view key) {
   Screen& screen = run.caller();

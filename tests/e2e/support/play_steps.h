@@ -45,10 +45,6 @@ std::vector<std::string> snapshot(const Screen& screen);
 bool atCommandPrompt(const Screen& screen);
 ::testing::AssertionResult waitForCommandPrompt(DoorRun& run);
 
-// The bytes arrive after the first `since` bytes the screen had received.
-::testing::AssertionResult waitForBytesSince(DoorRun& run, Screen& screen, size_t since,
-                                             std::string_view bytes);
-
 struct Forecast {
   int temperature = 0;
   int rainChance = 0;
