@@ -324,8 +324,7 @@ TEST_F(ConsoleSysopKeys, f5ShellRunsAtTheConsoleAndTheCallersKeysWaitForIt) {
   dir.write("sysop-shell", "#!/bin/sh\nread line\necho \"$line\" > shell-ran\nexit 0\n");
   ASSERT_EQ(::chmod(shell.c_str(), 0755), 0);
   DoorOptions options = quietClock();
-  // SHELL names it; an interactive /bin/sh also runs what ENV names first.
-  options.extraEnvironment = {"SHELL=" + shell, "ENV=" + shell};
+  options.extraEnvironment = {"SHELL=" + shell};
   DoorRun run(dir.path(), options);
   Seat caller = run.callerSeat();
   ASSERT_TRUE(visit::toStatusScreen(caller));

@@ -89,7 +89,12 @@ void DoorRun::start(const std::string& workingDirectory) {
   if (options_.line == CallerLine::kDevice) env.push_back("COM1=" + callerPty_.slavePath);
   if (options_.line == CallerLine::kStdio && options_.com1) env.push_back("COM1=" + *options_.com1);
   if (options_.line == CallerLine::kSocket) env.push_back("COM1=fd:3");
-  env.insert(env.end(), options_.extraEnvironment.begin(), options_.extraEnvironment.end());
+  // The test's own settings win: one replaces the harness's setting of the same name.
+  for (const std::string& extra : options_.extraEnvironment) {
+    const std::string name = extra.substr(0, extra.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    env.push_back(extra);
+  }
 
   std::vector<char*> argvPointers;
   for (auto& a : argv) argvPointers.push_back(a.data());

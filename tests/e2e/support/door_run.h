@@ -48,7 +48,7 @@ struct DoorOptions {
   std::string lang = "C.UTF-8";
   // The caller's terminal answers the cursor-position query, as an ANSI terminal does.
   bool answerAnsiQuery = true;
-  std::vector<std::string> extraEnvironment;  // "NAME=value"
+  std::vector<std::string> extraEnvironment;  // "NAME=value"; replaces the harness's NAME
 };
 
 class DoorRun;
