@@ -88,11 +88,27 @@ void refreshStatusByClock(output::Kit& kit) {
     output::statusLine(kit, 1);
 }
 
-void refreshStatusByClock(output::Kit& kit, int32_t& lastRefreshed) {
+void refreshStatusByClock(output::Kit& kit, int32_t& lastSeen) {
   const int32_t s = secondsOfDay(kit);
-  if (s == lastRefreshed || (s % 30 != 0 && s % 181 != 0)) return;
-  lastRefreshed = s;
-  refreshStatusByClock(kit);
+  if (s == lastSeen) return;
+  // The seconds since the last pass, this one included: a pass that came late (a busy
+  // machine) must not miss the refresh of a second it slept through. A clock that went back or
+  // jumped far counts as this second alone.
+  int32_t gap = lastSeen < 0 ? 1 : (s - lastSeen + kSecondsPerDay) % kSecondsPerDay;
+  if (gap > 181) gap = 1;
+  lastSeen = s;
+  bool halfMinute = false, whole = false;
+  for (int32_t back = 0; back < gap; ++back) {
+    const int32_t second = (s - back + kSecondsPerDay) % kSecondsPerDay;
+    if (second % 30 == 0)
+      halfMinute = true;
+    else if (second % 181 == 0)
+      whole = true;
+  }
+  if (whole)
+    output::statusLine(kit, 1);
+  else if (halfMinute)
+    output::statusLine(kit, 2);
 }
 
 }  // namespace door

@@ -28,8 +28,8 @@ void checkTime(output::Kit& kit, int32_t& lastActivity);
 // Once per pass of the input loop: time figures when the second is divisible by 30, the whole
 // status line when it is divisible by 181.
 void refreshStatusByClock(output::Kit& kit);
-// The same, done at most once per clock second: lastRefreshed keeps the second of the last
-// refresh (start it at -1).
-void refreshStatusByClock(output::Kit& kit, int32_t& lastRefreshed);
+// The same, done at most once per clock second and for every second since the last pass:
+// lastSeen keeps the second of the last pass (start it at -1).
+void refreshStatusByClock(output::Kit& kit, int32_t& lastSeen);
 
 }  // namespace door

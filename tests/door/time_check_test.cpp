@@ -240,4 +240,16 @@ TEST(RefreshStatusByClock, InputLoopRedrawsTheStatusLineOnceInSuchASecond) {
   EXPECT_EQ(count(s.console.log, "{window 1,25}"), 1);
 }
 
+TEST(RefreshStatusByClock, APassThatSleptThroughTheHalfMinuteStillRefreshes) {
+  CallerSession s;
+  int32_t last = -1;
+  s.clock.set(14, 3, 29);
+  door::refreshStatusByClock(s.kit, last);
+  s.ds.timeLeftMinutes = 999;
+  // The pass of 14:03:30 never came; the next one does the refresh it missed.
+  s.clock.set(14, 3, 31);
+  door::refreshStatusByClock(s.kit, last);
+  EXPECT_EQ(s.ds.timeLeftMinutes, 60);
+}
+
 }  // namespace
