@@ -24,10 +24,10 @@ namespace {
 
 using load::kToday;
 
-// Ten times faster: the two seconds the door waits for the terminal's answer pass in a fifth.
-// Starting a minute's second 1, a visit has about six real seconds before the door counts a
-// minute spent.
-constexpr const char* kFastClock = "@1994-07-04 14:03:01 x10";
+// Five times faster: the two seconds the door waits for the terminal's answer pass in two
+// fifths, long enough for a caller thread among many doors to answer. Starting a minute's
+// second 1, a visit has about twelve real seconds before the door counts a minute spent.
+constexpr const char* kFastClock = "@1994-07-04 14:03:01 x5";
 
 struct Caller {
   std::string name;        // as in DOOR.SYS
