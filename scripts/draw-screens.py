@@ -869,15 +869,21 @@ def spz14():
 
 # ----------------------------------------------------------------- spz18 --
 
+def help_panel(cv, r1, c1, r2, c2, title, lines):
+    """A cyan box with its title in the top line and (row, text, colour) lines inside."""
+    cv.box(r1, c1, r2, c2, CYAN, BLACK)
+    cv.text(r1, c1 + 2, title, WHITE, BLACK)
+    for r, s, fg in lines:
+        cv.text(r, c1 + 2, s, fg, BLACK)
+
+
 def spz18():
     """Help."""
     cv = Canvas('spz18')
     w = small_logo(cv, 1, 3)
     small_logo(cv, 1, 3 + w + 2, word='HELP', colors=('W',) * 5)
     cv.text(3, 64, 'for stand owners', LCYAN, BLACK)
-    # commands
-    cv.box(4, 2, 11, 36, CYAN, BLACK)
-    cv.text(4, 4, ' COMMANDS ', WHITE, BLACK)
+    help_panel(cv, 4, 2, 11, 36, ' COMMANDS ', [])
     cmds = [('N', 'play a business day'), ('R', 'redraw the status screen'),
             ('H', 'show this help'), ('V', 'view the all-time high score'),
             ('Q', 'quit and record your score')]
@@ -885,36 +891,24 @@ def spz18():
         cv.text(5 + i, 4, k, YELLOW, BLACK)
         cv.text(5 + i, 6, s, LGREY, BLACK)
     cv.text(10, 4, 'Type the letter at the prompt.', DGREY, BLACK)
-    # the weather
-    cv.box(4, 38, 11, 78, CYAN, BLACK)
-    cv.text(4, 40, ' THE WEATHER ', WHITE, BLACK)
-    for r, s, fg in [
-            (5, 'Each morning brings a forecast: the', LGREY),
-            (6, 'temperature and the chance of rain.', LGREY),
-            (8, 'Hotter days sell more cups.', YELLOW),
-            (9, 'A rained-out day sells nothing, but', LCYAN),
-            (10, 'the cups you made still cost you.', LCYAN)]:
-        cv.text(r, 40, s, fg, BLACK)
-    # the price
-    cv.box(12, 2, 19, 36, CYAN, BLACK)
-    cv.text(12, 4, ' THE PRICE ', WHITE, BLACK)
-    for r, s, fg in [
-            (13, 'Type it in dollars: .15 is', LGREY),
-            (14, '15 cents a cup.', LGREY),
-            (16, 'The higher you go above the', YELLOW),
-            (17, 'cost, the fewer cups sell.', YELLOW),
-            (18, 'Over 50 cents nobody buys!', LRED)]:
-        cv.text(r, 4, s, fg, BLACK)
-    # the money
-    cv.box(12, 38, 19, 78, CYAN, BLACK)
-    cv.text(12, 40, ' THE MONEY ', WHITE, BLACK)
-    for r, s, fg in [
-            (13, 'You start with $1.00 in cash.', LGREY),
-            (14, 'A cup costs 2 cents to make at first,', LGREY),
-            (15, 'and the cost may rise as you go.', LGREY),
-            (17, 'Your cash at the end is your score.', YELLOW),
-            (18, 'Run out of money and you are busted!', LRED)]:
-        cv.text(r, 40, s, fg, BLACK)
+    help_panel(cv, 4, 38, 11, 78, ' THE WEATHER ', [
+        (5, 'Each morning brings a forecast: the', LGREY),
+        (6, 'temperature and the chance of rain.', LGREY),
+        (8, 'Hotter days sell more cups.', YELLOW),
+        (9, 'A rained-out day sells nothing, but', LCYAN),
+        (10, 'the cups you made still cost you.', LCYAN)])
+    help_panel(cv, 12, 2, 19, 36, ' THE PRICE ', [
+        (13, 'Type it in dollars: .15 is', LGREY),
+        (14, '15 cents a cup.', LGREY),
+        (16, 'The higher you go above the', YELLOW),
+        (17, 'cost, the fewer cups sell.', YELLOW),
+        (18, 'Over 50 cents nobody buys!', LRED)])
+    help_panel(cv, 12, 38, 19, 78, ' THE MONEY ', [
+        (13, 'You start with $1.00 in cash.', LGREY),
+        (14, 'A cup costs 2 cents to make at first,', LGREY),
+        (15, 'and the cost may rise as you go.', LGREY),
+        (17, 'Your cash at the end is your score.', YELLOW),
+        (18, 'Run out of money and you are busted!', LRED)])
     cv.center(21, 'Make 0 cups up to what your cash can pay for.  Price: $0 to $100.', DGREY, BLACK)
     return cv
 
