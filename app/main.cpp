@@ -34,13 +34,11 @@ int run(int argc, char** argv) {
   ds.commandTail = door::commandTailFrom(argc, argv);
   output::Kit kit{ds, sys};
   try {
-    try {
-      game::runVisit(kit);
-    } catch (const dropfiles::KitError& e) {
-      output::reportError(kit, e);
-    } catch (const platform::IoError& e) {
-      output::reportError(kit, dropfiles::kitErrorFrom(e, 0));
-    }
+    game::runVisit(kit);
+  } catch (const dropfiles::KitError& e) {
+    output::reportError(kit, e);
+  } catch (const platform::IoError& e) {
+    output::reportError(kit, dropfiles::kitErrorFrom(e, 0));
   } catch (const game::GameFileError& e) {
     terminal.restore();
     std::fprintf(stderr, "sprizzle: %s\n", e.what());

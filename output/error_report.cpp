@@ -36,6 +36,32 @@ void showLocally(Kit& kit, int errorNumber, const std::string& path) {
   console.bell();
 }
 
+// Before the caller's line is open, the door's own terminal may still be the caller's: a BBS
+// that runs doors on standard I/O sets no COMn. The report must never reach a caller, so it is
+// then left to GTWICK.ERR alone.
+bool terminalMayBeTheCallers(const Kit& kit) {
+  if (kit.ds.commandTail.find("LOCAL") != std::string::npos) return false;
+  if (kit.sys.line.isOpen()) return false;  // an open stdio line has detached the console
+  for (int port = 1; port <= 4; ++port)
+    if (platform::portSetting(kit.sys.environment, port) != "stdio") return false;
+  return true;
+}
+
+// Shows (when shownLocally), logs and ends; whether the screen is the sysop's is decided once.
+[[noreturn]] void report(Kit& kit, bool shownLocally, int errorNumber, int errorLine,
+                         const std::string& path) {
+  if (shownLocally) showLocally(kit, errorNumber, path);
+  const platform::WallTime now = kit.sys.clock.now();
+  const std::string line =
+      errorLogLine(errorNumber, errorLine, platform::dateText(now), platform::timeText(now));
+  try {
+    platform::appendFile("GTWICK.ERR", line + "\r\n");
+  } catch (const std::exception&) {
+    // The report ends the program all the same; there is nowhere left to tell.
+  }
+  throw platform::ProgramEnd{1};
+}
+
 }  // namespace
 
 std::string errorText(int errorNumber) {
@@ -113,36 +139,15 @@ std::string errorLogLine(int errorNumber, int errorLine, const std::string& date
          dropfiles::numberItem(errorLine) + " ON " + date + " AT " + time;
 }
 
-// Before the caller's line is open, the door's own terminal may still be the caller's: a BBS
-// that runs doors on standard I/O sets no COMn. The report must never reach a caller, so it is
-// then left to GTWICK.ERR alone.
-bool terminalMayBeTheCallers(const Kit& kit) {
-  if (kit.ds.commandTail.find("LOCAL") != std::string::npos) return false;
-  if (kit.sys.line.isOpen()) return false;  // an open stdio line has detached the console
-  for (int port = 1; port <= 4; ++port) {
-    const auto setting = kit.sys.environment.get("COM" + std::to_string(port));
-    if (setting && !setting->empty() && *setting != "stdio") return false;
-  }
-  return true;
-}
-
 void reportError(Kit& kit, int errorNumber, int errorLine, const std::string& path) {
-  if (!terminalMayBeTheCallers(kit)) showLocally(kit, errorNumber, path);
-  const platform::WallTime now = kit.sys.clock.now();
-  const std::string line =
-      errorLogLine(errorNumber, errorLine, platform::dateText(now), platform::timeText(now));
-  try {
-    platform::appendFile("GTWICK.ERR", line + "\r\n");
-  } catch (const std::exception&) {
-    // The report ends the program all the same; there is nowhere left to tell.
-  }
-  throw platform::ProgramEnd{1};
+  report(kit, !terminalMayBeTheCallers(kit), errorNumber, errorLine, path);
 }
 
 void reportError(Kit& kit, const dropfiles::KitError& error) {
+  const bool shownLocally = !terminalMayBeTheCallers(kit);
   // Failures of the door control are shown on a cleared local text window.
-  if (!terminalMayBeTheCallers(kit)) kit.sys.console.clear();
-  reportError(kit, error.errorNumber(), error.errorLine(), error.path());
+  if (shownLocally) kit.sys.console.clear();
+  report(kit, shownLocally, error.errorNumber(), error.errorLine(), error.path());
 }
 
 }  // namespace output

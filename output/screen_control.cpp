@@ -17,12 +17,6 @@ int reducedBackground(int bgColor) {
   return bgColor;
 }
 
-std::string whiteOn(const Kit& kit, int bgColor) {
-  std::string fgCode, bgCode;
-  colorCodes(kit, 15, bgColor, fgCode, bgCode);
-  return fgCode + bgCode;
-}
-
 }  // namespace
 
 void clearScreen(Kit& kit, int& bgColor) {
@@ -30,7 +24,7 @@ void clearScreen(Kit& kit, int& bgColor) {
   ds.cursorRow = 1;
   ds.cursorColumn = 1;
   bgColor = reducedBackground(bgColor);
-  const std::string clear = whiteOn(kit, bgColor) + "\x1b[2J";
+  const std::string clear = colorSequence(kit, 15, bgColor) + "\x1b[2J";
 
   if (ds.localMode == 0) {
     kit.sys.line.sendString(ds.ansiTerminal == -1 ? clear : std::string("\f"));
@@ -42,14 +36,9 @@ void clearScreen(Kit& kit, int& bgColor) {
     console.moveCursor(1, 1);
     console.write(clear);
     console.newLine();
-    console.setWindow(1, 25);
-    blankStatusRows(kit);
-    console.setAttribute(7, 0, false);
-    console.setWindow(1, 23);
-    console.moveCursor(1, 1);
   }
-  // Also with the local display off: this is the time figures' first computation, and the
-  // time check would otherwise find no minutes left.
+  // Redraws the cleared status rows locally. Also with the local display off: this is the
+  // time figures' first computation, and the time check would otherwise find no minutes left.
   statusLine(kit, 1);
 }
 
@@ -58,7 +47,7 @@ void clearToEol(Kit& kit, int row, int column, int bgColor) {
   auto& ds = kit.ds;
   ds.cursorRow = static_cast<int16_t>(row);
   ds.cursorColumn = static_cast<int16_t>(column);
-  const std::string erase = whiteOn(kit, bgColor) + "\x1b[0K";
+  const std::string erase = colorSequence(kit, 15, bgColor) + "\x1b[0K";
 
   // No line end after it locally: on row 23 it would scroll the local window while the
   // caller's screen stays put.

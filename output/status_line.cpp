@@ -250,10 +250,8 @@ void toggleStatusHelp(Kit& kit) {
   }
   ds.statusHelpShown = 0;
   if (ds.screenDisplayOn != -1) return;
-  console.setWindow(1, 25);
-  blankStatusRows(kit);
-  restoreTextWindow(kit);
   console.showCursor(true);
+  // Its full redraw blanks the legend's rows first.
   statusLine(kit, 1);
 }
 

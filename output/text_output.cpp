@@ -1,7 +1,10 @@
 #include "output/text_output.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
+
+#include "dropfiles/text_number.h"
 
 namespace output {
 
@@ -25,12 +28,6 @@ int spanColour(char code) {
   return 10;  // '`'
 }
 
-std::string sequence(const Kit& kit, int fgColor, int bgColor) {
-  std::string fgCode, bgCode;
-  colorCodes(kit, fgColor, bgColor, fgCode, bgCode);
-  return fgCode + bgCode;
-}
-
 // The attribute digit sits at character 3 of one sequence and character 13 of two back to back;
 // a bright colour keeps its bold in the first copy and blinks in the second.
 std::string blinkingForm(std::string seq, int colour) {
@@ -44,15 +41,15 @@ std::string blinkingForm(std::string seq, int colour) {
 }
 
 std::string leadingSequence(const Kit& kit, int colour, int bgColor, bool blink) {
-  std::string seq = sequence(kit, colour, bgColor);
+  std::string seq = colorSequence(kit, colour, bgColor);
   return blink ? blinkingForm(std::move(seq), colour) : seq;
 }
 
 std::string applyLetterCase(std::string text, int letterCase) {
-  for (char& c : text) {
-    if (letterCase == 1 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (letterCase == -1 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  if (letterCase == 1) return dropfiles::upperCase(text);
+  if (letterCase == -1)
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
 }
 
@@ -126,10 +123,6 @@ void colourSpans(const Kit& kit, std::string& coloured, std::string& plain, int 
   }
 }
 
-int clamp(int value, int low, int high) {
-  return value < low ? low : (value > high ? high : value);
-}
-
 }  // namespace
 
 void colorCodes(const Kit& kit, int fgColor, int bgColor, std::string& fgCode,
@@ -149,12 +142,18 @@ void colorCodes(const Kit& kit, int fgColor, int bgColor, std::string& fgCode,
   bgCode = (bgColor >= 0 && bgColor <= 7) ? kBackground[bgColor] : kBackground[0];
 }
 
+std::string colorSequence(const Kit& kit, int fgColor, int bgColor) {
+  std::string fgCode, bgCode;
+  colorCodes(kit, fgColor, bgColor, fgCode, bgCode);
+  return fgCode + bgCode;
+}
+
 ShownText buildShowText(Kit& kit, std::string text, int fgColor, int bgColor, int blink, int row,
                         int column, int centered, int letterCase) {
   auto& ds = kit.ds;
   text = applyLetterCase(std::move(text), letterCase);
-  const int shownRow = clamp(row != 0 ? row : ds.cursorRow, 1, 23);
-  const int shownColumn = clamp(column != 0 ? column : ds.cursorColumn, 1, 80);
+  const int shownRow = std::clamp(row != 0 ? row : ds.cursorRow, 1, 23);
+  const int shownColumn = std::clamp(column != 0 ? column : ds.cursorColumn, 1, 80);
 
   std::string coloured = leadingSequence(kit, fgColor, bgColor, blink != 0) + text;
   std::string plain = withoutPrefixedCodes(text);
@@ -181,7 +180,7 @@ ShownText buildShowText(Kit& kit, std::string text, int fgColor, int bgColor, in
   }
   shown.plain = std::move(plain);
 
-  ds.cursorColumn = static_cast<int16_t>(clamp(ds.cursorColumn + plainLength, 1, 80));
+  ds.cursorColumn = static_cast<int16_t>(std::clamp(ds.cursorColumn + plainLength, 1, 80));
   return shown;
 }
 

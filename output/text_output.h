@@ -8,6 +8,8 @@ namespace output {
 
 // fgCode + bgCode is always one 10-character select-graphic-rendition sequence.
 void colorCodes(const Kit& kit, int fgColor, int bgColor, std::string& fgCode, std::string& bgCode);
+// The two as one string.
+std::string colorSequence(const Kit& kit, int fgColor, int bgColor);
 
 // The bytes showText sends for a call, computed from the state alone; it updates cursorRow and
 // cursorColumn as showText does, but sends nothing and leaves literalText alone.

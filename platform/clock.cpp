@@ -21,7 +21,9 @@ WallTime SystemClock::now() const {
   return t;
 }
 
-int64_t SystemClock::monotonicMs() const {
+int64_t SystemClock::monotonicMs() const { return monotonicNowMs(); }
+
+int64_t monotonicNowMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;

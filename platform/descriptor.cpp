@@ -46,8 +46,7 @@ bool writeAll(int fd, std::string_view bytes, const std::function<bool()>& stop)
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    // Once a signal has come the pipe stays readable; stop() has seen it by then.
-    pollfd p[2] = {{fd, POLLOUT, 0}, {hangupSignalled() ? -1 : signalFd(), POLLIN, 0}};
+    pollfd p[2] = {{fd, POLLOUT, 0}, {signalFdToWatch(), POLLIN, 0}};
     ::poll(p, 2, kWriteWaitMs);
     if (stop()) return false;
   }

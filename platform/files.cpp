@@ -38,13 +38,15 @@ std::string findInDirectory(const std::string& directory, const std::string& nam
   return exact ? name : found;
 }
 
-void writeAll(int fd, const std::string& bytes, const std::string& path) {
-  size_t done = 0;
+// `done` counts the bytes written, also when a write fails part of the way.
+void writeAll(int fd, const std::string& bytes, const std::string& path, size_t& done) {
+  done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw IoError(errno, "writing", path);
+      const int e = errno;
+      throw IoError(e, "writing", path);
     }
     done += static_cast<size_t>(n);
   }
@@ -147,7 +149,8 @@ void writeFileAtomic(const std::string& dosPath, const std::string& bytes) {
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw IoError(errno, "creating", dosPath);
   try {
-    writeAll(fd, bytes, dosPath);
+    size_t written = 0;
+    writeAll(fd, bytes, dosPath, written);
     if (::fsync(fd) != 0) throw IoError(errno, "writing", dosPath);
   } catch (...) {
     ::close(fd);
@@ -176,14 +179,9 @@ void appendFile(const std::string& dosPath, const std::string& bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) throw IoError(errno, "opening", dosPath);
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n >= 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    const int e = errno;
+  try {
+    writeAll(fd, bytes, dosPath, done);
+  } catch (const IoError&) {
     // A full disk or a size limit can take part of a line: cut it off again, or every later
     // line would follow a broken one. Only while it is still the end of the file, so that a
     // line another node appended meanwhile stays.
@@ -192,7 +190,7 @@ void appendFile(const std::string& dosPath, const std::string& bytes) {
     if (done > 0 && end >= 0 && ::fstat(fd, &st) == 0 && st.st_size == end)
       (void)!::ftruncate(fd, end - static_cast<off_t>(done));
     ::close(fd);
-    throw IoError(e, "writing", dosPath);
+    throw;
   }
   if (::close(fd) != 0) throw IoError(errno, "writing", dosPath);
 }

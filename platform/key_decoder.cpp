@@ -7,6 +7,15 @@ namespace platform {
 
 namespace {
 
+// What the sequence table makes of the bytes at the start of a buffer that begins with ESC.
+enum class SequenceMatch { kComplete, kNotMine, kPartial };
+
+struct SequenceResult {
+  SequenceMatch match = SequenceMatch::kNotMine;
+  size_t length = 0;  // bytes taken, when complete
+  std::string key;    // the PC key text; empty for a sequence that is dropped
+};
+
 constexpr char kEsc = 0x1B;
 // A control sequence longer than this is noise, dropped without waiting for its end.
 constexpr size_t kLongestSequence = 32;
@@ -105,8 +114,9 @@ SequenceResult unknownSequence(std::string_view bytes) {
   return complete(i);
 }
 
-}  // namespace
-
+// Cursor keys, Home and the other editing keys, F1-F12, Alt-letters as the xterm, linux
+// console and BBS terminals send them; anything else shaped like a control sequence is
+// taken whole with an empty key.
 SequenceResult matchSequence(std::string_view bytes) {
   if (bytes.empty() || bytes[0] != kEsc) return {};
   if (bytes.size() == 1) return {SequenceMatch::kPartial, 0, {}};
@@ -116,6 +126,8 @@ SequenceResult matchSequence(std::string_view bytes) {
   if (isLetter(bytes[1])) return complete(2, keys::extended(altScan(bytes[1])));
   return {};
 }
+
+}  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, int64_t nowMs) {
   pending_.append(bytes);
@@ -186,7 +198,7 @@ void KeyDecoder::decode(int64_t nowMs, bool settle) {
 size_t KeyDecoder::plainCharacter(std::string& key) const {
   const auto lead = static_cast<unsigned char>(pending_[0]);
   if (lead == 127 || lead == 8) {
-    key = "\b";
+    key.assign(1, '\b');
     return 1;
   }
   if (lead < 128 || !utf8_) {

@@ -8,20 +8,6 @@
 
 namespace platform {
 
-// What the sequence table makes of the bytes at the start of a buffer that begins with ESC.
-enum class SequenceMatch { kComplete, kNotMine, kPartial };
-
-struct SequenceResult {
-  SequenceMatch match = SequenceMatch::kNotMine;
-  size_t length = 0;  // bytes taken, when complete
-  std::string key;    // the PC key text; empty for a sequence that is dropped
-};
-
-// Cursor keys, Home and the other editing keys, F1-F12, Alt-letters as the xterm, linux
-// console and BBS terminals send them; anything else shaped like a control sequence is
-// taken whole with an empty key.
-SequenceResult matchSequence(std::string_view bytes);
-
 // Turns the local keyboard's bytes into PC key texts (see console.h), the tmux way: bytes are
 // fed as they come, and a lone ESC, or a sequence cut short, is settled once it has waited
 // kSettleMs without being completed. With utf8, typed characters that the PC set has are

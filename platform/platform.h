@@ -24,6 +24,13 @@ class Environment {
   virtual std::optional<std::string> get(const std::string& name) const = 0;
 };
 
+// What the environment variable COMn names for the caller's line: "stdio" when it is unset or
+// empty.
+inline std::string portSetting(const Environment& environment, int port) {
+  const auto value = environment.get("COM" + std::to_string(port));
+  return value && !value->empty() ? *value : "stdio";
+}
+
 class Shell {
  public:
   virtual ~Shell() = default;

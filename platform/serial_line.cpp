@@ -16,11 +16,6 @@ namespace platform {
 
 namespace {
 
-std::string portValue(const Environment& environment, int port) {
-  const auto value = environment.get("COM" + std::to_string(port));
-  return value && !value->empty() ? *value : "stdio";
-}
-
 bool sameFile(int a, int b) {
   struct stat sa {};
   struct stat sb {};
@@ -73,32 +68,20 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   savedFlags_ = -1;
   if (port <= 0) return;
 
-  const std::string value = portValue(environment_, port);
+  const std::string value = portSetting(environment_, port);
   const std::string operation = "open COM" + std::to_string(port);
-  if (value == "stdio")
+  if (value == "stdio") {
     kind_ = Kind::kStandardIo;
-  else if (value.starts_with(kDescriptorPrefix))
+    openStandardIo();
+  } else if (value.starts_with(kDescriptorPrefix)) {
     kind_ = Kind::kDescriptor;
-  else if (value.starts_with(kTelnetPrefix))
+    openDescriptor(value, kDescriptorPrefix.size(), operation);
+  } else if (value.starts_with(kTelnetPrefix)) {
     kind_ = Kind::kTelnet;
-  else
+    openDescriptor(value, kTelnetPrefix.size(), operation);
+  } else {
     kind_ = Kind::kDevice;
-
-  switch (kind_) {
-    case Kind::kStandardIo:
-      openStandardIo();
-      break;
-    case Kind::kDevice:
-      openDevice(value, operation, flowControl);
-      break;
-    case Kind::kDescriptor:
-      openDescriptor(value, kDescriptorPrefix.size(), operation);
-      break;
-    case Kind::kTelnet:
-      openDescriptor(value, kTelnetPrefix.size(), operation);
-      break;
-    case Kind::kNone:
-      return;
+    openDevice(value, operation, flowControl);
   }
   // Whatever names the door's own standard input or output is the caller's, never the
   // sysop's keyboard: a caller must not reach the sysop keys or the shell.

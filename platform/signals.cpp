@@ -43,4 +43,6 @@ bool hangupSignalled() { return hangup != 0; }
 
 int signalFd() { return pipeEnds[0]; }
 
+int signalFdToWatch() { return hangupSignalled() ? -1 : signalFd(); }
+
 }  // namespace platform

@@ -8,5 +8,8 @@ void installSignalHandlers();
 bool hangupSignalled();
 // Readable once a hang-up or termination signal has arrived; -1 before installation.
 int signalFd();
+// The signal pipe for a poll, -1 once a signal has come: the pipe then stays readable and
+// would only wake every wait at once, while the line already reports the lost carrier.
+int signalFdToWatch();
 
 }  // namespace platform

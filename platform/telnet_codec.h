@@ -21,9 +21,6 @@ struct TelnetDecoded {
 class TelnetCodec {
  public:
   static constexpr unsigned char kSe = 240;
-  static constexpr unsigned char kNop = 241;
-  static constexpr unsigned char kAreYouThere = 246;
-  static constexpr unsigned char kGoAhead = 249;
   static constexpr unsigned char kSb = 250;
   static constexpr unsigned char kWill = 251;
   static constexpr unsigned char kWont = 252;

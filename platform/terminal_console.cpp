@@ -14,8 +14,7 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Enough for what a person types or a terminal answers between two reads.
 constexpr size_t kReadChunk = 256;
 
-}  // namespace
-
+// The select-graphic-rendition sequence for a PC attribute: the bright colours 8..15 as bold.
 std::string attributeSequence(int fgColor, int bgColor, bool blink) {
   std::string s = "\x1b[0";
   if (fgColor & 8) s += ";1";
@@ -25,6 +24,8 @@ std::string attributeSequence(int fgColor, int bgColor, bool blink) {
   s += "m";
   return s;
 }
+
+}  // namespace
 
 TerminalConsole::TerminalConsole(Terminal& terminal, Clock& clock)
     : terminal_(terminal), clock_(clock), decoder_(terminal.utf8()) {}

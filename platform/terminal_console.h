@@ -54,7 +54,4 @@ class TerminalConsole : public Console {
   int cursorColumn_ = 0;
 };
 
-// The select-graphic-rendition sequence for a PC attribute: the bright colours 8..15 as bold.
-std::string attributeSequence(int fgColor, int bgColor, bool blink);
-
 }  // namespace platform

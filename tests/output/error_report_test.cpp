@@ -1,7 +1,6 @@
 #include "output/error_report.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "platform/files.h"
 #include "support/fake_platform.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -47,21 +47,13 @@ TEST(ErrorLogLine, numbersAreNumberItems) {
 }
 
 // Each test runs in its own empty directory, where GTWICK.ERR is written.
-class ReportError : public ::testing::Test {
+class ReportError : public testing_support::ScratchDirTest {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/sprizzle-report-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ScratchDirTest::SetUp();
     t.ds.localMode = 0;
     t.line.opened = true;
     t.ds.screenDisplayOn = -1;
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
   }
   // Runs the report and returns the exit status it ends the program with.
   template <typename Report>
@@ -75,7 +67,6 @@ class ReportError : public ::testing::Test {
     return -1;
   }
   TestKit t;
-  std::filesystem::path dir_, old_;
 };
 
 TEST_F(ReportError, showsTheFailureLocallyLogsItAndEnds) {

@@ -5,20 +5,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
+
 namespace testing_support {
 
-inline int64_t nowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+inline int64_t nowMs() { return platform::monotonicNowMs(); }
 
 // A pseudo-terminal: the master end plays the caller's modem, the slave end is the door's
 // device, reached by its path. The test keeps a slave descriptor of its own to look at the

@@ -8,22 +8,11 @@
 
 #include <filesystem>
 
+#include "support/scratch_dir.h"
+
 namespace {
 
-class ScratchDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/sprizzle-files-XXXXXX";
-    dir_ = mkdtemp(name);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_, old_;
-};
+using ScratchDir = testing_support::ScratchDirTest;
 
 TEST_F(ScratchDir, namesAreFoundWhateverTheirCase) {
   platform::writeFileAtomic("SPRZL33G.BLT", "x");
