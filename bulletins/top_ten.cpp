@@ -191,11 +191,14 @@ void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFi
   listName = dropfiles::trimBlanks(kit.ds.programFileBase) + ".BUL";
   std::string bytes;
   try {
-    if (platform::fileExists(listName) && platform::readFile(listName).size() < kShortestList)
-      platform::removeFile(listName);
-    if (!platform::fileExists(listName))
-      platform::writeFileAtomic(listName, newListText(kit.ds.programFileBase));
-    bytes = platform::readFile(listName);
+    const bool found = platform::fileExists(listName);
+    if (found) bytes = platform::readFile(listName);
+    if (bytes.size() < kShortestList) {
+      // Removed first: a short file found under another case is re-created under this spelling.
+      if (found) platform::removeFile(listName);
+      bytes = newListText(kit.ds.programFileBase);
+      platform::writeFileAtomic(listName, bytes);
+    }
   } catch (const platform::IoError& error) {
     throw dropfiles::kitErrorFrom(error, kReadTopTenLine);
   }
@@ -224,7 +227,7 @@ void writeBulletins(output::Kit& kit, const std::string& listName, const Scores&
   }
 }
 
-void addTopTenScore(output::Kit& kit, int32_t& score) {
+void addTopTenScore(output::Kit& kit, int32_t score) {
   std::string listName;
   std::string bulletinFile;
   Scores scores{};

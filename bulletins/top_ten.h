@@ -22,7 +22,7 @@ void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFi
                 Names& names);
 
 // Enters the caller's score (ds.userName) if it qualifies, then rewrites all three files.
-void addTopTenScore(output::Kit& kit, int32_t& score);
+void addTopTenScore(output::Kit& kit, int32_t score);
 
 // Rewrites the list file, the plain bulletin (ds.bulletinFile) and the ANSI bulletin.
 void writeBulletins(output::Kit& kit, const std::string& listName, const Scores& scores,

@@ -66,6 +66,12 @@ std::string trimBlanks(std::string_view text) {
   return std::string(text.substr(b, e - b));
 }
 
+std::string trimLeadingBlanks(std::string_view text) {
+  size_t b = 0;
+  while (b < text.size() && text[b] == ' ') ++b;
+  return std::string(text.substr(b));
+}
+
 std::string upperCase(std::string_view text) {
   std::string out(text);
   for (char& c : out)

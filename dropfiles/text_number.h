@@ -25,6 +25,8 @@ std::string numberItem(long long value);
 
 // Blanks (character 32 only) removed from both ends.
 std::string trimBlanks(std::string_view text);
+// Blanks (character 32 only) removed from the start.
+std::string trimLeadingBlanks(std::string_view text);
 std::string upperCase(std::string_view text);
 
 }  // namespace dropfiles

@@ -92,9 +92,9 @@ Sales computeSales(float cupsMade, Money pricePerCup, Money costPerCup, float te
 Settlement settleDay(float cupsMade, float cupsSold, Money pricePerCup, Money costPerCup,
                      bool rainedOut, Money cash) {
   Settlement day;
-  const long double sold = rainedOut ? 0.0L : static_cast<long double>(cupsSold);
+  day.cupsSold = rainedOut ? 0 : cupsSold;
   day.expenses = Money::fromNumber(static_cast<long double>(cupsMade) * costPerCup.toNumber());
-  day.income = Money::fromNumber(sold * pricePerCup.toNumber());
+  day.income = Money::fromNumber(static_cast<long double>(day.cupsSold) * pricePerCup.toNumber());
   day.profit = day.income - day.expenses;
   day.cash = cash + day.profit;
   return day;

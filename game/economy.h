@@ -25,22 +25,6 @@ struct PlayState {
   float daysLeft = 0;
 };
 
-// Renewed every day.
-struct DayFigures {
-  float rainChance = 0;
-  float temperature = 0;
-  float maxCups = 0;
-  float cupsMade = 0;
-  Money pricePerCup;
-  bool rainedOut = false;
-  std::array<float, 4> demandFactor{};
-  float demandBonus = 0;
-  float cupsSold = 0;
-  Money expenses;
-  Money income;
-  Money profit;
-};
-
 struct Forecast {
   float rainChance = 0;   // 0..69
   float temperature = 0;  // 71..105
@@ -76,6 +60,7 @@ Sales computeSales(float cupsMade, Money pricePerCup, Money costPerCup, float te
                    Random& random);
 
 struct Settlement {
+  float cupsSold = 0;  // none on a rained-out day
   Money expenses;
   Money income;
   Money profit;

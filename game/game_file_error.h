@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace game {
 
@@ -11,10 +14,19 @@ class GameFileError : public std::runtime_error {
  public:
   GameFileError(const std::string& file, const std::string& problem)
       : std::runtime_error(file + ": " + problem), file_(file) {}
+  // A failed disk operation: "cannot be <failed>: <the C library's text for errnum>".
+  GameFileError(const std::string& file, const char* failed, int errnum)
+      : GameFileError(file, std::string("cannot be ") + failed + ": " + std::strerror(errnum)) {}
   const std::string& file() const { return file_; }
 
  private:
   std::string file_;
 };
+
+// An item or line the file must hold; its absence is "<what> is missing".
+inline std::string required(std::optional<std::string> item, const char* file, const char* what) {
+  if (!item) throw GameFileError(file, std::string(what) + " is missing");
+  return std::move(*item);
+}
 
 }  // namespace game

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 
+#include "dropfiles/text_number.h"
 #include "game/game_file_error.h"
 #include "game/item_reader.h"
 #include "platform/files.h"
@@ -15,7 +15,7 @@ std::string readGameFile(const std::string& name) {
     return platform::readFile(name);
   } catch (const platform::IoError& e) {
     if (e.errnoValue() == ENOENT) throw GameFileError(name, "file not found");
-    throw GameFileError(name, std::string("cannot be read: ") + std::strerror(e.errnoValue()));
+    throw GameFileError(name, "read", e.errnoValue());
   }
 }
 
@@ -23,7 +23,23 @@ void writeGameFile(const std::string& name, const std::string& bytes) {
   try {
     platform::writeFileAtomic(name, bytes);
   } catch (const platform::IoError& e) {
-    throw GameFileError(name, std::string("cannot be written: ") + std::strerror(e.errnoValue()));
+    throw GameFileError(name, "written", e.errnoValue());
+  }
+}
+
+void appendGameFile(const std::string& name, const std::string& bytes) {
+  try {
+    platform::appendFile(name, bytes);
+  } catch (const platform::IoError& e) {
+    throw GameFileError(name, "written", e.errnoValue());
+  }
+}
+
+bool removeGameFile(const std::string& name) {
+  try {
+    return platform::removeFile(name);
+  } catch (const platform::IoError& e) {
+    throw GameFileError(name, "deleted", e.errnoValue());
   }
 }
 
@@ -31,18 +47,15 @@ platform::DirectoryLock lockGameDirectory() {
   try {
     return platform::DirectoryLock(".");
   } catch (const platform::IoError& e) {
-    throw GameFileError(e.path(),
-                        std::string("cannot be locked: ") + std::strerror(e.errnoValue()));
+    throw GameFileError(e.path(), "locked", e.errnoValue());
   }
 }
 
 MaintenanceRecord parseMaintenance(std::string_view text) {
   ItemReader reader(text);
-  auto date = reader.item();
-  if (!date) throw GameFileError(kMaintenanceFile, "the date of the last maintenance is missing");
-  auto month = reader.item();
-  if (!month) throw GameFileError(kMaintenanceFile, "the month of the round is missing");
-  return {*date, numberValue(*month)};
+  std::string date = required(reader.item(), kMaintenanceFile, "the date of the last maintenance");
+  std::string month = required(reader.item(), kMaintenanceFile, "the month of the round");
+  return {date, numberValue(month)};
 }
 
 std::string maintenanceText(const MaintenanceRecord& record) {
@@ -52,11 +65,10 @@ std::string maintenanceText(const MaintenanceRecord& record) {
 
 PlayerList parsePlayers(std::string_view text) {
   ItemReader reader(text);
-  auto countItem = reader.item();
-  if (!countItem) throw GameFileError(kPlayersFile, "the count of entries is missing");
-  if (!startsWithNumber(*countItem))
+  std::string countItem = required(reader.item(), kPlayersFile, "the count of entries");
+  if (!startsWithNumber(countItem))
     throw GameFileError(kPlayersFile, "the count of entries is not a number");
-  float count = numberValue(*countItem);
+  float count = numberValue(countItem);
   if (count != std::trunc(count) || count < 0 || count > kRoundCapacity)
     throw GameFileError(kPlayersFile, "the count of entries is not a whole number from 0 to " +
                                           std::to_string(kRoundCapacity));
@@ -89,20 +101,14 @@ std::string playersText(const PlayerList& list) {
 SysopConfig parseSysopConfig(std::string_view text) {
   ItemReader reader(text);
   SysopConfig config;
-  auto colorTarget = reader.line();
-  if (!colorTarget)
-    throw GameFileError(kSysopConfigFile, "line 1 (copy target of the colour bulletin) is missing");
-  auto plainTarget = reader.line();
-  if (!plainTarget)
-    throw GameFileError(kSysopConfigFile, "line 2 (copy target of the plain bulletin) is missing");
-  auto days = reader.item();
-  if (!days) throw GameFileError(kSysopConfigFile, "line 3 (days per play) is missing");
-  auto plays = reader.item();
-  if (!plays) throw GameFileError(kSysopConfigFile, "line 4 (plays per day) is missing");
-  config.colorBulletinTarget = *colorTarget;
-  config.plainBulletinTarget = *plainTarget;
-  config.daysPerPlay = numberValue(*days);
-  config.playsPerDay = numberValue(*plays);
+  config.colorBulletinTarget =
+      required(reader.line(), kSysopConfigFile, "line 1 (copy target of the colour bulletin)");
+  config.plainBulletinTarget =
+      required(reader.line(), kSysopConfigFile, "line 2 (copy target of the plain bulletin)");
+  config.daysPerPlay =
+      numberValue(required(reader.item(), kSysopConfigFile, "line 3 (days per play)"));
+  config.playsPerDay =
+      numberValue(required(reader.item(), kSysopConfigFile, "line 4 (plays per day)"));
   return config;
 }
 
@@ -139,8 +145,7 @@ std::vector<std::string> formatMoney(const std::vector<Money>& amounts) {
   for (Money amount : amounts) {
     std::string picture = pictureText(amount);
     scratch += picture + "\r\n";
-    size_t first = picture.find_first_not_of(' ');
-    shown.push_back(first == std::string::npos ? std::string() : picture.substr(first));
+    shown.push_back(dropfiles::trimLeadingBlanks(picture));
   }
   writeGameFile(kMoneyScratchFile, scratch);
   return shown;

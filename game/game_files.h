@@ -73,6 +73,10 @@ std::string storedPlayerName(std::string_view userName);
 std::string readGameFile(const std::string& name);
 // Replaces the file whole; GameFileError when it cannot be written.
 void writeGameFile(const std::string& name, const std::string& bytes);
+// Adds to the end of the file, created when missing; GameFileError when it cannot be written.
+void appendGameFile(const std::string& name, const std::string& bytes);
+// False when there was nothing to remove; GameFileError when it cannot be deleted.
+bool removeGameFile(const std::string& name);
 
 // The exclusive lock of the game directory under which the nodes of a multi-node board rewrite
 // the shared files one at a time; GameFileError when it cannot be taken.

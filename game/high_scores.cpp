@@ -21,11 +21,6 @@ namespace {
 constexpr const char* kAnsiBulletinCopy = "sprzl33g.blt";
 constexpr const char* kPlainBulletinCopy = "sprzl33.blt";
 
-std::string withoutLeadingBlanks(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
 // A straight file copy: the target from sysop.cfg is only ever a path, never a command. A
 // failed copy is not reported, and an empty target means no copy.
 void copyBulletin(const std::string& from, const std::string& target) {
@@ -35,6 +30,19 @@ void copyBulletin(const std::string& from, const std::string& target) {
     platform::copyFile(from, to);
   } catch (const platform::IoError&) {
   }
+}
+
+// The two files differ only in the form of the amount.
+std::string scoreFileText(const HighScore& score, const std::string& amountText) {
+  return recordLine({quotedItem(storedPlayerName(score.holderName))}) + recordLine({amountText}) +
+         recordLine({quotedItem(score.setDate)});
+}
+
+// The new all-time high: the message to the caller and both files rewritten. The caller holds
+// the game directory's lock.
+void recordAllTimeHigh(output::Kit& kit, Money cash) {
+  output::showText(kit, "-- You have the ALLTIME HIGH SCORE!! --", 15, 0, 1, 1, 2, 1, 0, 1, 0);
+  writeHighScore({kit.ds.userName, cash, platform::dateText(kit.sys.clock.now())});
 }
 
 }  // namespace
@@ -49,42 +57,33 @@ void recordFinishedPlay(output::Kit& kit, const SysopConfig& config, Money cash,
   if (cash > allTimeHighAmount && cash > readHighScore().amount) recordAllTimeHigh(kit, cash);
   output::showText(kit, "-- Checking TOP TEN Scores --", 15, 0, 0, 0, 3, 1, 0, 1, 0);
   output::showText(kit, "-- Writing Bulletins --", 15, 0, 0, 0, 5, 1, 0, 1, 0);
-  int32_t score = topTenScore(cash);
-  bulletins::addTopTenScore(kit, score);
+  bulletins::addTopTenScore(kit, topTenScore(cash));
   copyBulletin(kAnsiBulletinCopy, config.colorBulletinTarget);
   copyBulletin(kPlainBulletinCopy, config.plainBulletinTarget);
 }
 
 std::string highScoreText(const HighScore& score) {
-  return recordLine({quotedItem(storedPlayerName(score.holderName))}) +
-         recordLine({plainMoneyText(score.amount)}) + recordLine({quotedItem(score.setDate)});
+  return scoreFileText(score, plainMoneyText(score.amount));
 }
 
 std::string highScoreDisplayText(const HighScore& score) {
-  return recordLine({quotedItem(storedPlayerName(score.holderName))}) +
-         recordLine({pictureText(score.amount)}) + recordLine({quotedItem(score.setDate)});
+  return scoreFileText(score, pictureText(score.amount));
 }
 
 HighScore parseHighScore(std::string_view text) {
   ItemReader reader(text);
-  auto name = reader.item();
-  if (!name) throw GameFileError(kHighScoreFile, "the holder's name is missing");
-  auto amount = reader.item();
-  if (!amount) throw GameFileError(kHighScoreFile, "the amount is missing");
-  auto date = reader.item();
-  if (!date) throw GameFileError(kHighScoreFile, "the date is missing");
-  return {*name, Money::fromText(*amount), *date};
+  std::string name = required(reader.item(), kHighScoreFile, "the holder's name");
+  std::string amount = required(reader.item(), kHighScoreFile, "the amount");
+  std::string date = required(reader.item(), kHighScoreFile, "the date");
+  return {name, Money::fromText(amount), date};
 }
 
 HighScoreDisplay parseHighScoreDisplay(std::string_view text) {
   ItemReader reader(text);
-  auto name = reader.item();
-  if (!name) throw GameFileError(kHighScoreDisplayFile, "the holder's name is missing");
-  auto amount = reader.line();
-  if (!amount) throw GameFileError(kHighScoreDisplayFile, "the amount line is missing");
-  auto date = reader.item();
-  if (!date) throw GameFileError(kHighScoreDisplayFile, "the date is missing");
-  return {*name, *amount, *date};
+  std::string name = required(reader.item(), kHighScoreDisplayFile, "the holder's name");
+  std::string amount = required(reader.line(), kHighScoreDisplayFile, "the amount line");
+  std::string date = required(reader.item(), kHighScoreDisplayFile, "the date");
+  return {name, amount, date};
 }
 
 HighScore readHighScore() { return parseHighScore(readGameFile(kHighScoreFile)); }
@@ -103,11 +102,6 @@ int32_t topTenScore(Money cash) {
   if (whole > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (whole < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(whole);
-}
-
-void recordAllTimeHigh(output::Kit& kit, Money cash) {
-  output::showText(kit, "-- You have the ALLTIME HIGH SCORE!! --", 15, 0, 1, 1, 2, 1, 0, 1, 0);
-  writeHighScore({kit.ds.userName, cash, platform::dateText(kit.sys.clock.now())});
 }
 
 void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash, Money allTimeHighAmount) {
@@ -130,7 +124,8 @@ void viewHighScore(output::Kit& kit) {
   // The holder is another caller: no control character of that name reaches this terminal.
   output::showText(kit, bulletins::withoutControlCharacters(shown.holderName), 15, 0, 0, 0, 11, 30,
                    0, 0, 0);
-  output::showText(kit, withoutLeadingBlanks(shown.amountLine), 15, 0, 0, 0, 14, 30, 0, 0, 0);
+  output::showText(kit, dropfiles::trimLeadingBlanks(shown.amountLine), 15, 0, 0, 0, 14, 30, 0, 0,
+                   0);
   output::showText(kit, shown.setDate, 15, 0, 0, 0, 17, 30, 0, 0, 0);
   door::pressEnter(kit);
 }

@@ -40,10 +40,6 @@ void writeHighScore(const HighScore& score);
 // The whole-money part of the cash, the fraction dropped, kept inside 32 bits.
 int32_t topTenScore(Money cash);
 
-// The new all-time high: the message to the caller and both files rewritten. The caller holds
-// the game directory's lock.
-void recordAllTimeHigh(output::Kit& kit, Money cash);
-
 // The end of a play up to the top-ten question: the all-time high score checked and perhaps
 // rewritten, the score entered in the top-ten list, the bulletins rewritten and copied for the
 // BBS, all under the game directory's lock so that no other node's result is lost.

@@ -17,11 +17,6 @@ namespace game {
 
 namespace {
 
-// A quantity's text without the blank that stands for its plus sign.
-std::string withoutSignBlank(const std::string& text) {
-  return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
-}
-
 // The command key, in capitals; a time-out ("-1") or an empty answer is no command.
 std::string askCommand(output::Kit& kit) {
   output::showText(kit, "     ", 15, 6, 0, 0, 20, 64, 0, 0, 0);
@@ -46,10 +41,10 @@ Money showStartScreens(output::Kit& kit, const SysopConfig& config) {
   const Money allTimeHighAmount = readHighScore().amount;
   output::clearScreen(kit, 0);
   door::showFile(kit, "spz2.dat");
-  output::showText(
-      kit,
-      "You may play SPRIZZLE " + withoutSignBlank(numberText(config.playsPerDay)) + " times today!",
-      14, 0, 1, 0, 4, 1, 0, 1, 0);
+  output::showText(kit,
+                   "You may play SPRIZZLE " +
+                       dropfiles::trimBlanks(numberText(config.playsPerDay)) + " times today!",
+                   14, 0, 1, 0, 4, 1, 0, 1, 0);
   door::pressEnter(kit);
   return allTimeHighAmount;
 }

@@ -48,16 +48,16 @@ void showStatusValues(output::Kit& kit, const PlayState& state, bool clearRest =
   showAmount(kit, money.at(1), 15, 60, kCostFieldWidth, clearRest);
 }
 
-void showForecast(output::Kit& kit, const DayFigures& day) {
+void showForecast(output::Kit& kit, const Forecast& forecast) {
   door::showFile(kit, "spz7.dat");
-  output::showText(kit, numberText(day.temperature), 15, 1, 0, 0, 7, 57, 0, 0, 0);
-  output::showText(kit, numberText(day.rainChance), 15, 1, 0, 0, 9, 63, 0, 0, 0);
+  output::showText(kit, numberText(forecast.temperature), 15, 1, 0, 0, 7, 57, 0, 0, 0);
+  output::showText(kit, numberText(forecast.rainChance), 15, 1, 0, 0, 9, 63, 0, 0, 0);
 }
 
-void showResults(output::Kit& kit, const DayFigures& day) {
+void showResults(output::Kit& kit, float cupsMade, const Settlement& day) {
   const std::vector<std::string> money = formatMoney({day.expenses, day.income, day.profit});
   door::showFile(kit, "spz8.dat");
-  showResultText(kit, numberText(day.cupsMade), 8, 19);
+  showResultText(kit, numberText(cupsMade), 8, 19);
   showResultText(kit, numberText(day.cupsSold), 9, 19);
   showResultText(kit, money.at(0), 11, 16);
   showResultText(kit, money.at(1), 12, 18);
@@ -144,40 +144,31 @@ Money askPrice(output::Kit& kit) {
 }
 
 bool playDay(output::Kit& kit, PlayState& state, Random& random) {
-  DayFigures day;
   state.daysLeft = static_cast<float>(static_cast<long double>(state.daysLeft) - 1.0L);
 
   const Forecast forecast = forecastWeather(random);
-  day.rainChance = forecast.rainChance;
-  day.temperature = forecast.temperature;
-  showForecast(kit, day);
+  showForecast(kit, forecast);
 
-  day.maxCups = maxCupsFor(state.cash, state.costPerCup);
+  const float maxCups = maxCupsFor(state.cash, state.costPerCup);
   door::showFile(kit, "spz10.dat");
-  showQuestionText(kit, dropfiles::trimBlanks(numberText(day.maxCups)), 1, 5, 23);
-  day.cupsMade = askCups(kit, day.maxCups);
+  showQuestionText(kit, dropfiles::trimBlanks(numberText(maxCups)), 1, 5, 23);
+  const float cupsMade = askCups(kit, maxCups);
   door::showFile(kit, "spz11.dat");
-  day.pricePerCup = askPrice(kit);
+  const Money pricePerCup = askPrice(kit);
 
   blankRegion(kit, Region::rightWindow);
   blankRegion(kit, Region::leftWindowLarge);
-  day.rainedOut = rollRain(day.rainChance, random);
-  door::showFile(kit, day.rainedOut ? "spz5.dat" : "spz6.dat");
+  const bool rainedOut = rollRain(forecast.rainChance, random);
+  door::showFile(kit, rainedOut ? "spz5.dat" : "spz6.dat");
 
   const Sales sales =
-      computeSales(day.cupsMade, day.pricePerCup, state.costPerCup, day.temperature, random);
-  day.demandFactor = sales.demandFactor;
-  day.demandBonus = sales.demandBonus;
-  day.cupsSold = day.rainedOut ? 0 : sales.cupsSold;
+      computeSales(cupsMade, pricePerCup, state.costPerCup, forecast.temperature, random);
 
   door::showFile(kit, "spz8.dat");
-  const Settlement settled = settleDay(day.cupsMade, day.cupsSold, day.pricePerCup,
-                                       state.costPerCup, day.rainedOut, state.cash);
-  day.expenses = settled.expenses;
-  day.income = settled.income;
-  day.profit = settled.profit;
+  const Settlement settled =
+      settleDay(cupsMade, sales.cupsSold, pricePerCup, state.costPerCup, rainedOut, state.cash);
   state.cash = settled.cash;
-  showResults(kit, day);
+  showResults(kit, cupsMade, settled);
   door::pressEnter(kit);
 
   output::clearToEol(kit, 23, 1, 0);

@@ -1,8 +1,5 @@
 #include "game/reset.h"
 
-#include <cstring>
-
-#include "game/game_file_error.h"
 #include "game/game_files.h"
 #include "game/high_scores.h"
 #include "game/item_reader.h"
@@ -16,17 +13,14 @@ namespace {
 
 void say(output::Kit& kit, const std::string& message) { kit.sys.console.write(message + "\r\n"); }
 
+// A missing file is no error and only gets a notice on the local console.
+void deleteGameFile(output::Kit& kit, const std::string& name) {
+  if (!removeGameFile(name)) say(kit, "File not found - " + name);
+}
+
 }  // namespace
 
 float monthOf(const std::string& date) { return numberValue(date.substr(0, 2)); }
-
-void deleteGameFile(output::Kit& kit, const std::string& name) {
-  try {
-    if (!platform::removeFile(name)) say(kit, "File not found - " + name);
-  } catch (const platform::IoError& e) {
-    throw GameFileError(name, std::string("cannot be deleted: ") + std::strerror(e.errnoValue()));
-  }
-}
 
 void resetAll(output::Kit& kit) {
   std::string today = platform::dateText(kit.sys.clock.now());
@@ -55,10 +49,6 @@ void newMonthReset(output::Kit& kit, const std::string& today) {
                    0);
   writeMaintenance({today, monthOf(today)});
   deleteGameFile(kit, kTopTenFile);
-}
-
-void newMonthReset(output::Kit& kit) {
-  newMonthReset(kit, platform::dateText(kit.sys.clock.now()));
 }
 
 }  // namespace game

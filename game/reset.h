@@ -12,13 +12,9 @@ namespace game {
 
 // The first visit of a new month: a notice, maint.dat with today's date and month, the
 // top-ten list deleted; the visit goes on. The caller holds the game directory's lock.
-void newMonthReset(output::Kit& kit);
 void newMonthReset(output::Kit& kit, const std::string& today);
 
 // The month number of a date mm-dd-yyyy, from its first two characters.
 float monthOf(const std::string& date);
-
-// Deletes a game file; a missing one is no error and only gets a notice on the local console.
-void deleteGameFile(output::Kit& kit, const std::string& name);
 
 }  // namespace game

@@ -1,9 +1,5 @@
 #include "game/visit_files.h"
 
-#include <cstring>
-
-#include "game/game_file_error.h"
-#include "game/item_reader.h"
 #include "game/reset.h"
 #include "output/screen_control.h"
 #include "platform/files.h"
@@ -11,8 +7,7 @@
 namespace game {
 
 bool isNewMonth(float roundMonth, const std::string& today) {
-  std::string month = today.substr(0, 2);
-  return (roundMonth == 12 && month == "01") || numberValue(month) > roundMonth;
+  return (roundMonth == 12 && today.compare(0, 2, "01") == 0) || monthOf(today) > roundMonth;
 }
 
 bool dailyMaintenance(output::Kit& kit, const std::string& today) {
@@ -30,12 +25,7 @@ std::string logLine(const std::string& userName, const std::string& today,
 }
 
 void logVisit(output::Kit& kit, const std::string& today, const std::string& time) {
-  try {
-    platform::appendFile(kLogFile, logLine(kit.ds.userName, today, time));
-  } catch (const platform::IoError& e) {
-    throw GameFileError(kLogFile,
-                        std::string("cannot be written: ") + std::strerror(e.errnoValue()));
-  }
+  appendGameFile(kLogFile, logLine(kit.ds.userName, today, time));
 }
 
 Admission admitPlayer(PlayerList& players, const std::string& userName, const std::string& today,

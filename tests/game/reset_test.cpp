@@ -84,7 +84,7 @@ TEST_F(Reset, newMonthStoresTheMonthAndDeletesOnlyTheTopTen) {
   put("spzhigh.dat", kHighScoreFile);
   put("sprzl.log", "a line\r\n");
   tk.ds.screenDisplayOn = -1;
-  game::newMonthReset(tk.kit);
+  game::newMonthReset(tk.kit, platform::dateText(tk.kit.sys.clock.now()));
   EXPECT_NE(tk.console.log.find("NEW MONTH! -- Resetting door -- please wait...."),
             std::string::npos);
   EXPECT_EQ(contents("maint.dat"), "\"01-01-1995\"\r\n1\r\n");
