@@ -4,20 +4,24 @@
 #include <tuple>
 
 #include "door/serial.h"
+#include "door/start.h"
+#include "dropfiles/callinfo.h"
+#include "dropfiles/chain_txt.h"
+#include "dropfiles/door_sys.h"
+#include "dropfiles/dorinfo.h"
 #include "dropfiles/drop_files.h"
-#include "dropfiles/kit_error.h"
+#include "dropfiles/gtuser.h"
+#include "dropfiles/pcboard_sys.h"
+#include "dropfiles/sfdoors.h"
 #include "dropfiles/text_number.h"
+#include "dropfiles/userinfo.h"
 #include "dropfiles/users_sys.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
-#include "platform/files.h"
 
 namespace door {
 
 namespace {
-
-// Location named in the error report.
-constexpr int kDropFileWriteLine = 210;
 
 // Blanks that centre a text of this length on a terminal that cannot be told where to write.
 int centringBlanks(size_t plainLength) {
@@ -47,52 +51,39 @@ void showFarewell(output::Kit& kit) {
   output::showText(kit, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0);
 }
 
-// The BBS reads USERINFO.DAT's companion back, not USERINFO.DAT itself.
-void writeDoorSysBesideUserInfo(dropfiles::DoorState& ds) {
-  ds.savedDropFilePath = ds.dropFilePath;
-  const size_t keep = ds.dropFilePath.size() >= 12 ? ds.dropFilePath.size() - 12 : 0;
-  ds.dropFilePath = ds.dropFilePath.substr(0, keep) + "DOOR.SYS";
-  dropfiles::writeDoorSys(ds);
-  ds.dropFilePath = ds.savedDropFilePath;
-}
-
 void writeDropFile(output::Kit& kit) {
   auto& ds = kit.ds;
-  try {
-    switch (ds.dropFileKind) {
-      case 1:
-        dropfiles::writePcboardSys(ds);
-        break;
-      case 2:
-        dropfiles::writeUsersSys(ds, kit.sys.clock);
-        break;
-      case 3:
-        dropfiles::writeDoorSys(ds);
-        break;
-      case 4:
-        dropfiles::writeCallInfo(ds);
-        break;
-      case 6:
-        dropfiles::writeDorInfo(ds);
-        break;
-      case 7:
-        dropfiles::writeSfDoors(ds);
-        break;
-      case 8:
-        writeDoorSysBesideUserInfo(ds);
-        break;
-      case 5:  // CHAIN.TXT and GTUSER.BBS are only read.
-      case 9:
-        break;
-      default:
-        kit.sys.console.bell();
-        kit.sys.console.write("Error writing System File!!");
-        kit.sys.console.newLine();
-        delaySeconds(kit, 4);
-        break;
-    }
-  } catch (const platform::IoError& error) {
-    throw dropfiles::kitErrorFrom(error, kDropFileWriteLine);
+  switch (ds.dropFileKind) {
+    case dropfiles::kPcboardSysKind:
+      dropfiles::writePcboardSys(ds);
+      break;
+    case dropfiles::kUsersSysKind:
+      dropfiles::writeUsersSys(ds, kit.sys.clock);
+      break;
+    case dropfiles::kDoorSysKind:
+      dropfiles::writeDoorSys(ds);
+      break;
+    case dropfiles::kCallInfoKind:
+      dropfiles::writeCallInfo(ds);
+      break;
+    case dropfiles::kDorInfoKind:
+      dropfiles::writeDorInfo(ds);
+      break;
+    case dropfiles::kSfDoorsKind:
+      dropfiles::writeSfDoors(ds);
+      break;
+    case dropfiles::kUserInfoKind:
+      dropfiles::writeDoorSysBesideUserInfo(ds);
+      break;
+    case dropfiles::kChainTxtKind:  // CHAIN.TXT and GTUSER.BBS are only read.
+    case dropfiles::kGtUserKind:
+      break;
+    default:
+      kit.sys.console.bell();
+      kit.sys.console.write("Error writing System File!!");
+      kit.sys.console.newLine();
+      delaySeconds(kit, 4);
+      break;
   }
 }
 
@@ -120,7 +111,7 @@ void showLocally(output::Kit& kit, const std::string& text, int fgColor, int row
 void exitDoor(output::Kit& kit, const std::string& farewell) {
   auto& ds = kit.ds;
   // Started with the word LOCAL there is no caller to thank and no BBS to hand a file back to.
-  if (ds.commandTail.find("LOCAL") != std::string::npos) {
+  if (startedLocal(ds)) {
     kit.sys.console.newLine();
     kit.sys.console.write("Returning you to DOS");
     kit.sys.console.newLine();

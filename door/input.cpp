@@ -49,13 +49,6 @@ PassKeys readKeys(output::Kit& kit) {
   return keys;
 }
 
-// The cell before (row, column) by the local backspace's rule.
-Cell cellBefore(int row, int column) {
-  if (column > 1) return {row, column - 1};
-  if (row > 1) return {row - 1, 80};
-  return {row, column};
-}
-
 void backspace(output::Kit& kit) {
   auto& ds = kit.ds;
   if (ds.inputText.empty()) return;

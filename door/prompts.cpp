@@ -4,6 +4,7 @@
 
 #include "door/input.h"
 #include "door/serial.h"
+#include "dropfiles/text_number.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
 #include "platform/files.h"
@@ -36,12 +37,6 @@ void prompt(output::Kit& kit, const std::string& ansiText, const std::string& pl
     ds.cursorRow = row;
     ds.cursorColumn = column;
   }
-}
-
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Lines end in CR LF; a bare LF ends one too. A last line without an ending still counts.
@@ -111,7 +106,7 @@ void pressEnterOrExit(output::Kit& kit) {
 }
 
 void showFile(output::Kit& kit, const std::string& fileName) {
-  const std::string name = trimmed(fileName);
+  const std::string name = dropfiles::trimBlanks(fileName);
   if (name.empty() || !platform::fileExists(name)) {
     output::newLines(kit, 1);
     output::showText(kit, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0);

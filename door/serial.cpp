@@ -6,14 +6,14 @@ void delaySeconds(output::Kit& kit, int seconds) {
   if (seconds > 0) kit.sys.waiter.pause(seconds * 1000);
 }
 
+Cell cellBefore(int row, int column) {
+  if (column > 1) return {row, column - 1};
+  if (row > 1) return {row - 1, 80};
+  return {row, column};
+}
+
 Cell localBackspace(output::Kit& kit, int row, int column) {
-  Cell cell{row, column};
-  if (column > 1) {
-    cell.column = column - 1;
-  } else if (row > 1) {
-    cell.row = row - 1;
-    cell.column = 80;
-  }
+  const Cell cell = cellBefore(row, column);
   // Writing the blank moves the cursor on, so put it back on the erased cell.
   kit.sys.console.moveCursor(cell.row, cell.column);
   kit.sys.console.writeGlyphs(" ");

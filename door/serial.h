@@ -8,12 +8,16 @@ namespace door {
 // cuts the pause short so the door can act on it.
 void delaySeconds(output::Kit& kit, int seconds);
 
-// On the local screen: one cell back from (row, column), to the last column of the row above
-// from column 1 and in place at the top-left corner; writes a blank there and returns the cell.
 struct Cell {
   int row;
   int column;
 };
+
+// One cell back from (row, column): to the last column of the row above from column 1, and in
+// place at the top-left corner.
+Cell cellBefore(int row, int column);
+
+// On the local screen: writes a blank on the cell before (row, column) and returns that cell.
 Cell localBackspace(output::Kit& kit, int row, int column);
 
 // This platform stands in for DOS 3.3 and later.

@@ -7,11 +7,14 @@
 #include "door/time_check.h"
 #include "dropfiles/dorinfo.h"
 #include "dropfiles/drop_files.h"
+#include "dropfiles/file_access.h"
 #include "dropfiles/gtuser.h"
 #include "dropfiles/kit_error.h"
 #include "dropfiles/line_file.h"
 #include "dropfiles/sfdoors.h"
 #include "dropfiles/text_number.h"
+#include "dropfiles/text_parts.h"
+#include "dropfiles/userinfo.h"
 #include "dropfiles/users_sys.h"
 #include "output/screen_control.h"
 #include "platform/files.h"
@@ -24,20 +27,7 @@ namespace {
 // Locations named in the error report.
 constexpr int kConfigReadLine = 110;
 constexpr int kConfigLinesLine = 120;
-constexpr int kDropFileLine = 130;
 constexpr int kLineOpenLine = 140;
-
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
-bool endsWith(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
-}
-
-std::string_view lastCharacters(std::string_view text, size_t count) {
-  return text.size() <= count ? text : text.substr(text.size() - count);
-}
 
 void replaceFirst(std::string& text, std::string_view name, const std::string& value) {
   const size_t at = text.find(name);
@@ -48,19 +38,14 @@ std::string environmentText(const output::Kit& kit, const std::string& name) {
   return kit.sys.environment.get(name).value_or(std::string());
 }
 
-// "hh:mm..." as hours x 60 + minutes.
-int16_t minuteOfDay(const std::string& clockText) {
-  return static_cast<int16_t>(dropfiles::textToInt16(clockText.substr(0, 2)) * 60 +
-                              dropfiles::textToInt16(clockText.substr(3, 2)));
-}
-
 // "/" and one character after it, or "%IRQ%" anywhere once a "/" is there; 0 is the driver's
 // default line.
 int16_t irqOption(const output::Kit& kit) {
   const std::string& tail = kit.ds.commandTail;
   const size_t slash = tail.find('/');
   if (slash == std::string::npos) return 0;
-  if (contains(tail, "%IRQ%")) return dropfiles::textToInt16(environmentText(kit, "IRQ"));
+  if (dropfiles::contains(tail, "%IRQ%"))
+    return dropfiles::textToInt16(environmentText(kit, "IRQ"));
   return dropfiles::textToInt16(tail.substr(slash + 1, 1));
 }
 
@@ -77,10 +62,9 @@ void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
   ds.bbsName = "Local";
   ds.comPortNumber = 1;
   ds.nodeNumber = 1;
-  ds.localMode = 1;
   ds.screenDisplayOn = -1;
   ds.logonTimeText = platform::timeText(now).substr(0, 5);
-  ds.logonMinuteOfDay = minuteOfDay(ds.logonTimeText);
+  ds.logonMinuteOfDay = dropfiles::minuteOfDayFrom(ds.logonTimeText);
   const std::string date = platform::dateText(now);  // mm-dd-yyyy
   ds.lastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(date.size() - 2);
   ds.connectSpeedText = "LOCAL";
@@ -116,7 +100,7 @@ void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
 }
 
 // Each format shows a drop file below its minimum size its own way.
-enum class SmallFileNotice { kPath, kPcboardSys, kRedPath, kRedPathThenWait };
+enum class SmallFileNotice { kPath, kRedPath, kRedPathThenWait };
 
 // Up to the given seconds; a key on the local keyboard (or a hang-up) ends the wait early.
 void waitSecondsOrKey(output::Kit& kit, int seconds) {
@@ -136,8 +120,7 @@ void waitSecondsOrKey(output::Kit& kit, int seconds) {
   const bool red =
       notice == SmallFileNotice::kRedPath || notice == SmallFileNotice::kRedPathThenWait;
   if (red) console.setAttribute(12, 0, false);
-  console.write(notice == SmallFileNotice::kPcboardSys ? std::string("Error reading PCBOARD.SYS")
-                                                       : "Error reading " + error.path());
+  console.write("Error reading " + error.path());
   console.newLine();
   if (notice == SmallFileNotice::kRedPathThenWait) waitSecondsOrKey(kit, 3);
   throw platform::ProgramEnd{1};
@@ -149,20 +132,13 @@ void runReader(output::Kit& kit, SmallFileNotice notice, Read read) {
     read();
   } catch (const dropfiles::TooSmallFile& error) {
     refuseSmallFile(kit, error, notice);
-  } catch (const platform::IoError& error) {
-    throw dropfiles::kitErrorFrom(error, kDropFileLine);
   }
 }
 
 // Read whole and at once, by the kit's rules for line files (CR LF, or the bare line ends a
 // file edited on Linux has), each line as it stands.
 dropfiles::LineTable readConfiguration(output::Kit& kit, const std::string& path) {
-  std::string bytes;
-  try {
-    bytes = platform::readFile(path);
-  } catch (const platform::IoError& error) {
-    throw dropfiles::kitErrorFrom(error, kConfigReadLine);
-  }
+  const std::string bytes = dropfiles::readWholeFile(path, kConfigReadLine);
   dropfiles::LineTable line = dropfiles::parseLines(bytes, 6, dropfiles::AtEnd::stop, path,
                                                     kConfigLinesLine, dropfiles::Blanks::keep);
   if (line.linesInFile() < 4)
@@ -196,30 +172,28 @@ void takeGtUserPortAndNode(dropfiles::DoorState& ds, const dropfiles::LineTable&
 void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
   auto& ds = kit.ds;
   const std::string path = ds.dropFilePath;
-  if (endsWith(path, "PCBOARD.SYS")) {
+  if (path.ends_with("PCBOARD.SYS")) {
     runReader(kit, SmallFileNotice::kPath,
               [&] { dropfiles::readPcboardSys(ds, kit.sys.environment); });
-  } else if (endsWith(path, "USERS.SYS")) {
-    runReader(kit, SmallFileNotice::kPcboardSys,
+  } else if (path.ends_with("USERS.SYS")) {
+    // A PCBOARD.SYS beside it that is too small is named without its path.
+    runReader(kit, SmallFileNotice::kPath,
               [&] { dropfiles::readUsersSys(ds, kit.sys.environment); });
-  } else if (endsWith(path, "DOOR.SYS")) {
+  } else if (path.ends_with("DOOR.SYS")) {
     runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readDoorSys(ds); });
-  } else if (endsWith(path, "CALLINFO.BBS")) {
+  } else if (path.ends_with("CALLINFO.BBS")) {
     runReader(kit, SmallFileNotice::kRedPathThenWait, [&] { dropfiles::readCallInfo(ds); });
-  } else if (endsWith(path, "CHAIN.TXT")) {
+  } else if (path.ends_with("CHAIN.TXT")) {
     runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readChainTxt(ds); });
-  } else if (contains(lastCharacters(path, 12), "DORINFO")) {
+  } else if (dropfiles::contains(dropfiles::rightText(path, 12), "DORINFO")) {
     runReader(kit, SmallFileNotice::kRedPath, [&] { dropfiles::readDorInfo(ds, kit.sys.clock); });
-  } else if (endsWith(path, "SFDOORS.DAT")) {
+  } else if (path.ends_with("SFDOORS.DAT")) {
     runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readSfDoors(ds, kit.sys.clock); });
-  } else if (endsWith(path, "USERINFO.DAT")) {
+  } else if (path.ends_with("USERINFO.DAT")) {
     // The DOOR.SYS beside it carries most of the caller's record.
-    ds.savedDropFilePath = path;
-    ds.dropFilePath = path.substr(0, path.size() - 12) + "DOOR.SYS";
-    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readDoorSys(ds); });
-    ds.dropFilePath = ds.savedDropFilePath;
+    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readDoorSysBesideUserInfo(ds); });
     runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readUserInfo(ds); });
-  } else if (endsWith(path, "GTUSER.BBS")) {
+  } else if (path.ends_with("GTUSER.BBS")) {
     takeGtUserPortAndNode(ds, config);
     runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readGtUser(ds, kit.sys.clock); });
   } else {
@@ -229,17 +203,18 @@ void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
 
 }  // namespace
 
+bool startedLocal(const dropfiles::DoorState& ds) {
+  return dropfiles::contains(ds.commandTail, "LOCAL");
+}
+
 std::string commandTailFrom(int argc, const char* const* argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (!tail.empty()) tail += ' ';
     tail += argv[i];
   }
-  size_t b = tail.find_first_not_of(' ');
-  tail = b == std::string::npos ? std::string() : tail.substr(b);
-  for (char& c : tail)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return tail;
+  const size_t b = tail.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : dropfiles::upperCase(tail.substr(b));
 }
 
 void checkDosVersion(output::Kit& kit, int major) {
@@ -280,7 +255,7 @@ void completeStartDoor(output::Kit& kit) {
   // only to the word LOCAL typed by whoever started the door, or to a person at a keyboard of
   // its own while the caller is on another line.
   const bool ownKeyboard = line.isOpen() && !line.usesStandardIo() && kit.sys.console.interactive();
-  ds.sysopKeysAllowed = (contains(ds.commandTail, "LOCAL") || ownKeyboard) ? 1 : 0;
+  ds.sysopKeysAllowed = (startedLocal(ds) || ownKeyboard) ? 1 : 0;
 
   output::clearScreen(kit, 0);
 }
@@ -297,12 +272,12 @@ void startDoor(output::Kit& kit) {
   const platform::WallTime now = kit.sys.clock.now();
   ds.timeAdjustMinutes = 0;
   ds.crlf = "\r\n";
-  ds.doorStartMinuteOfDay = minuteOfDay(platform::timeText(now));
+  ds.doorStartMinuteOfDay = dropfiles::minuteOfDayFrom(platform::timeText(now).substr(0, 5));
   ds.lastKeySecondOfDay = secondsOfDay(kit);
   ds.irqNumber = irqOption(kit);
 
   const std::string path = configPath(ds.commandTail);
-  if (contains(ds.commandTail, "LOCAL")) {
+  if (startedLocal(ds)) {
     setLocalMode(kit, now);
   } else {
     if (path.empty()) refuseMissingConfigPath(kit);

@@ -5,6 +5,7 @@
 #include "door/chat.h"
 #include "door/exit.h"
 #include "door/time_check.h"
+#include "dropfiles/pcboard_sys.h"
 #include "output/screen_control.h"
 #include "output/status_line.h"
 #include "output/text_output.h"
@@ -30,7 +31,8 @@ void toggleAndShowLegend(output::Kit& kit, int16_t& flag) {
 // Only the PCBOARD.SYS and USERS.SYS kinds carry this flag back to the BBS.
 void toggleSysopFlag(output::Kit& kit, const char* letter) {
   auto& ds = kit.ds;
-  if (ds.dropFileKind != 1 && ds.dropFileKind != 2) return;
+  if (ds.dropFileKind != dropfiles::kPcboardSysKind && ds.dropFileKind != dropfiles::kUsersSysKind)
+    return;
   ds.sysopFlagText = ds.sysopFlagText == letter ? " " : letter;
   if (ds.screenDisplayOn == -1) output::statusLine(kit, 1);
 }

@@ -26,7 +26,6 @@ void refreshIdlePort(output::Kit& kit) {
   line.open(ds.comPortNumber, ds.irqNumber, 8, 0, 0, 2);
   if (line.carrierLost()) carrierLost(kit);
   kit.carrierEventEnabled = true;
-  ds.localMode = 0;
 }
 
 }  // namespace
@@ -78,14 +77,6 @@ void checkTime(output::Kit& kit, int32_t& lastActivity) {
 
   kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
   if (ds.localMode == 0 && inIdleRefreshWindow(idle)) refreshIdlePort(kit);
-}
-
-void refreshStatusByClock(output::Kit& kit) {
-  const int32_t s = secondsOfDay(kit);
-  if (s % 30 == 0)
-    output::statusLine(kit, 2);
-  else if (s % 181 == 0)
-    output::statusLine(kit, 1);
 }
 
 void refreshStatusByClock(output::Kit& kit, int32_t& lastSeen) {

@@ -26,10 +26,8 @@ std::string timeoutMinutesText(int seconds);
 void checkTime(output::Kit& kit, int32_t& lastActivity);
 
 // Once per pass of the input loop: time figures when the second is divisible by 30, the whole
-// status line when it is divisible by 181.
-void refreshStatusByClock(output::Kit& kit);
-// The same, done at most once per clock second and for every second since the last pass:
-// lastSeen keeps the second of the last pass (start it at -1).
+// status line when it is divisible by 181. Done at most once per clock second and for every
+// second since the last pass: lastSeen keeps the second of the last pass (start it at -1).
 void refreshStatusByClock(output::Kit& kit, int32_t& lastSeen);
 
 }  // namespace door

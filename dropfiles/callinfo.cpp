@@ -34,13 +34,12 @@ std::string codeOfSpeed(const std::string& speed) {
   return speed;
 }
 
+// A port is named with or without its colon; anything else is a local call.
 void readPort(DoorState& ds, const std::string& port) {
   ds.comPortText = port;
-  ds.comPortNumber = 0;
-  const char* const ports[] = {"COM1", "COM2", "COM3", "COM4"};
-  for (int16_t i = 0; i < 4; ++i)
-    if (port == ports[i] || port == std::string(ports[i]) + ":")
-      ds.comPortNumber = static_cast<int16_t>(i + 1);
+  std::string_view name = port;
+  if (name.ends_with(':')) name.remove_suffix(1);
+  ds.comPortNumber = comPortNumberOf(name);
   if (ds.comPortNumber == 0) ds.connectSpeedText = "LOCAL";
 }
 

@@ -10,15 +10,13 @@ namespace dropfiles {
 
 namespace {
 
-// Only these four spellings name a port; anything else is a local call.
+// Only "COM1:" to "COM4:", colon included, name a port; anything else is a local call.
 void readPort(DoorState& ds, const LineTable& line) {
   ds.comPortText = line[1];
   ds.baudText = line[2];
   ds.connectSpeedText = line[2];
-  const char* const ports[] = {"COM1:", "COM2:", "COM3:", "COM4:"};
-  ds.comPortNumber = 0;
-  for (int16_t i = 0; i < 4; ++i)
-    if (line[1] == ports[i]) ds.comPortNumber = static_cast<int16_t>(i + 1);
+  const std::string_view port = line[1];
+  ds.comPortNumber = port.ends_with(':') ? comPortNumberOf(port.substr(0, port.size() - 1)) : 0;
   if (ds.comPortNumber == 0) ds.connectSpeedText = "LOCAL";
 }
 

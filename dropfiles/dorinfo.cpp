@@ -16,11 +16,9 @@ constexpr size_t kMinimumBytes = 12;
 // COM0 is the BBS's word for a local call; the door still names port 1 then.
 void readPort(DoorState& ds, const std::string& port) {
   ds.comPortText = port;
-  ds.comPortNumber = 1;
+  const int16_t number = comPortNumberOf(port);
+  ds.comPortNumber = number != 0 ? number : 1;
   if (port == "COM0") ds.connectSpeedText = "LOCAL";
-  const char* const ports[] = {"COM1", "COM2", "COM3", "COM4"};
-  for (int16_t i = 0; i < 4; ++i)
-    if (port == ports[i]) ds.comPortNumber = static_cast<int16_t>(i + 1);
 }
 
 // The x of DORINFOx.DEF: the 8th of the path's last 12 characters; not a node above 0 is 1.
@@ -85,8 +83,6 @@ std::string dorInfoBytes(const DoorState& ds) {
 void readDorInfo(DoorState& ds, const platform::Clock& clock) {
   parseDorInfo(ds, readWholeFile(ds.dropFilePath, kReadDorInfoLine), clock.now());
 }
-
-void readDorInfo(DoorState& ds) { readDorInfo(ds, platform::SystemClock()); }
 
 void writeDorInfo(const DoorState& ds) {
   replaceFile(ds.dropFilePath, dorInfoBytes(ds), kWriteDorInfoLine);

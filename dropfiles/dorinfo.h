@@ -17,7 +17,7 @@ void parseDorInfo(DoorState& ds, std::string_view bytes, const platform::WallTim
 // Its 12 lines, and the 13th when there is one to keep.
 std::string dorInfoBytes(const DoorState& ds);
 
-// With the clock given; drop_files.h's form uses the system's.
+// The file at ds.dropFilePath, with `now` from the clock.
 void readDorInfo(DoorState& ds, const platform::Clock& clock);
 
 }  // namespace dropfiles

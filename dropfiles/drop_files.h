@@ -21,21 +21,17 @@ class TooSmallFile : public std::runtime_error {
 };
 
 // Readers fill the record from the file at ds.dropFilePath and set ds.dropFileKind; writers
-// put it back. Failures are KitError (or platform::IoError from the file layer).
+// put it back. Failures are KitError, those of the file layer included. The USERS.SYS pair and
+// the readers that need the clock are declared with their format.
 void readDoorSys(DoorState& ds);
 void writeDoorSys(const DoorState& ds);
 void readPcboardSys(DoorState& ds, const platform::Environment& environment);
 void writePcboardSys(const DoorState& ds);
-void readUsersSys(DoorState& ds);
-void writeUsersSys(const DoorState& ds);
 void readCallInfo(DoorState& ds);
 void writeCallInfo(const DoorState& ds);
 void readChainTxt(DoorState& ds);
-void readDorInfo(DoorState& ds);
 void writeDorInfo(const DoorState& ds);
-void readSfDoors(DoorState& ds);
 void writeSfDoors(const DoorState& ds);
 void readUserInfo(DoorState& ds);
-void readGtUser(DoorState& ds);
 
 }  // namespace dropfiles

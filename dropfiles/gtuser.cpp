@@ -83,6 +83,4 @@ void readGtUser(DoorState& ds, const platform::Clock& clock) {
   parseGtUser(ds, readWholeFile(ds.dropFilePath, kReadGtUserLine), clock.now());
 }
 
-void readGtUser(DoorState& ds) { readGtUser(ds, platform::SystemClock()); }
-
 }  // namespace dropfiles

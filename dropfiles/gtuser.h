@@ -16,7 +16,7 @@ void parseGtUser(DoorState& ds, std::string_view bytes, const platform::WallTime
 // The level a GTUSER.BBS security character stands for.
 int32_t gtUserSecurityLevel(char c);
 
-// With the clock given; drop_files.h's form uses the system's.
+// The file at ds.dropFilePath, with `now` from the clock.
 void readGtUser(DoorState& ds, const platform::Clock& clock);
 
 }  // namespace dropfiles

@@ -114,8 +114,6 @@ void readSfDoors(DoorState& ds, const platform::Clock& clock) {
   parseSfDoors(ds, readWholeFile(ds.dropFilePath, kReadSfDoorsLine), clock.now());
 }
 
-void readSfDoors(DoorState& ds) { readSfDoors(ds, platform::SystemClock()); }
-
 void writeSfDoors(const DoorState& ds) {
   replaceFile(ds.dropFilePath, sfDoorsBytes(ds), kWriteSfDoorsLine);
 }

@@ -17,7 +17,7 @@ void parseSfDoors(DoorState& ds, std::string_view bytes, const platform::WallTim
 // All 32 lines as the door hands them back.
 std::string sfDoorsBytes(const DoorState& ds);
 
-// With the clock given; drop_files.h's form uses the system's.
+// The file at ds.dropFilePath, with `now` from the clock.
 void readSfDoors(DoorState& ds, const platform::Clock& clock);
 
 }  // namespace dropfiles

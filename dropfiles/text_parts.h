@@ -35,6 +35,12 @@ inline int16_t minuteOfDayFrom(std::string_view hhmm) {
   return toInt16(textToNumber(leftText(hhmm, 2)) * 60 + textToNumber(rightText(hhmm, 2)));
 }
 
+// The number of the port "COM1" to "COM4" names, spelt just so; 0 for any other text.
+inline int16_t comPortNumberOf(std::string_view name) {
+  if (name.size() != 4 || !name.starts_with("COM") || name[3] < '1' || name[3] > '4') return 0;
+  return static_cast<int16_t>(name[3] - '0');
+}
+
 // The "Y"/"N" spelling of a flag; any value other than 0 counts as yes.
 inline std::string yesNoText(int16_t flag) { return flag != 0 ? "Y" : "N"; }
 

@@ -28,8 +28,27 @@ void parseUserInfo(DoorState& ds, std::string_view bytes) {
   ds.dropFileKind = kUserInfoKind;
 }
 
+std::string doorSysBesideUserInfo(const std::string& userInfoPath) {
+  return leftText(userInfoPath, userInfoPath.size() >= 12 ? userInfoPath.size() - 12 : 0) +
+         "DOOR.SYS";
+}
+
 void readUserInfo(DoorState& ds) {
   parseUserInfo(ds, readWholeFile(ds.dropFilePath, kReadUserInfoLine));
+}
+
+void readDoorSysBesideUserInfo(DoorState& ds) {
+  ds.savedDropFilePath = ds.dropFilePath;
+  ds.dropFilePath = doorSysBesideUserInfo(ds.dropFilePath);
+  readDoorSys(ds);
+  ds.dropFilePath = ds.savedDropFilePath;
+}
+
+void writeDoorSysBesideUserInfo(DoorState& ds) {
+  ds.savedDropFilePath = ds.dropFilePath;
+  ds.dropFilePath = doorSysBesideUserInfo(ds.dropFilePath);
+  writeDoorSys(ds);
+  ds.dropFilePath = ds.savedDropFilePath;
 }
 
 }  // namespace dropfiles

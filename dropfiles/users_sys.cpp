@@ -7,7 +7,6 @@
 #include "dropfiles/pcboard_sys.h"
 #include "dropfiles/record_bytes.h"
 #include "dropfiles/text_number.h"
-#include "platform/system.h"
 
 namespace dropfiles {
 
@@ -122,9 +121,5 @@ void writeUsersSys(const DoorState& ds, const platform::Clock& clock) {
   replaceFile(pcboardSys, pcboardBytes, kWriteUsersSysLine);
   replaceFile(ds.dropFilePath, usersBytes, kWriteUsersSysLine);
 }
-
-void readUsersSys(DoorState& ds) { readUsersSys(ds, platform::SystemEnvironment()); }
-
-void writeUsersSys(const DoorState& ds) { writeUsersSys(ds, platform::SystemClock()); }
 
 }  // namespace dropfiles

@@ -17,7 +17,7 @@ void parseUsersSys(DoorState& ds, std::string_view bytes, const std::string& pat
 std::string updatedUsersSys(const DoorState& ds, std::string_view fileBytes,
                             const platform::WallTime& now, const std::string& path);
 
-// Kind 2 with its environment and clock given; drop_files.h's forms use the system's.
+// Kind 2, with the environment and the clock it needs.
 void readUsersSys(DoorState& ds, const platform::Environment& environment);
 void writeUsersSys(const DoorState& ds, const platform::Clock& clock);
 

@@ -69,15 +69,11 @@ TEST_F(UserInfoFile, theDoorSysBesideItCarriesTheValuesBack) {
   put("wc/userinfo.dat", crlfLines(kSample));
   DoorState ds;
   ds.dropFilePath = "WC\\USERINFO.DAT";
-  ds.savedDropFilePath = ds.dropFilePath;
-  ds.dropFilePath = "WC\\DOOR.SYS";
-  dropfiles::readDoorSys(ds);
-  ds.dropFilePath = ds.savedDropFilePath;
+  dropfiles::readDoorSysBesideUserInfo(ds);
   dropfiles::readUserInfo(ds);
   EXPECT_EQ(ds.dropFileKind, 8);
   ds.timeLeftMinutes = 40;
-  ds.dropFilePath = "WC\\DOOR.SYS";
-  dropfiles::writeDoorSys(ds);
+  dropfiles::writeDoorSysBesideUserInfo(ds);
   EXPECT_EQ(contents("wc/door.sys"), crlfLines(edited(doorSysSample(), {{10, "JANE ROE"},
                                                                    {17, "03-14-88"},
                                                                    {19, "40"},
