@@ -161,7 +161,7 @@ BulletinTexts bulletinTexts(const std::string& programName, const std::string& b
                             const Names& names) {
   const std::string title = programName + " Top Ten Scores";
   const std::string dateLine =
-      "Last updated on " + platform::dateText(now) + " at " + platform::timeText(now).substr(0, 5);
+      "Last updated on " + platform::dateText(now) + " at " + platform::hoursMinutesText(now);
   const int pad = centringPad(title);
   const int pad2 = centringPad(dateLine);
   const std::string doubleLine(79, kDoubleBar);

@@ -13,7 +13,7 @@ namespace door {
 namespace {
 
 std::string clockHoursMinutes(const output::Kit& kit) {
-  return platform::timeText(kit.sys.clock.now()).substr(0, 5);
+  return platform::hoursMinutesText(kit.sys.clock.now());
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
   ds.comPortNumber = 1;
   ds.nodeNumber = 1;
   ds.screenDisplayOn = -1;
-  ds.logonTimeText = platform::timeText(now).substr(0, 5);
+  ds.logonTimeText = platform::hoursMinutesText(now);
   ds.logonMinuteOfDay = dropfiles::minuteOfDayFrom(ds.logonTimeText);
   const std::string date = platform::dateText(now);  // mm-dd-yyyy
   ds.lastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(date.size() - 2);
@@ -213,8 +213,7 @@ std::string commandTailFrom(int argc, const char* const* argv) {
     if (!tail.empty()) tail += ' ';
     tail += argv[i];
   }
-  const size_t b = tail.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : dropfiles::upperCase(tail.substr(b));
+  return dropfiles::upperCase(dropfiles::trimLeadingBlanks(tail));
 }
 
 void checkDosVersion(output::Kit& kit, int major) {
@@ -272,7 +271,7 @@ void startDoor(output::Kit& kit) {
   const platform::WallTime now = kit.sys.clock.now();
   ds.timeAdjustMinutes = 0;
   ds.crlf = "\r\n";
-  ds.doorStartMinuteOfDay = dropfiles::minuteOfDayFrom(platform::timeText(now).substr(0, 5));
+  ds.doorStartMinuteOfDay = static_cast<int16_t>(now.hour * 60 + now.minute);
   ds.lastKeySecondOfDay = secondsOfDay(kit);
   ds.irqNumber = irqOption(kit);
 

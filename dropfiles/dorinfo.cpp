@@ -54,7 +54,7 @@ void parseDorInfo(DoorState& ds, std::string_view bytes, const platform::WallTim
   // The format gives no logon time nor call count: the door's start stands in for them.
   ds.screenDisplayOn = -1;
   ds.dteRateText = ds.connectSpeedText;
-  ds.logonTimeText = platform::timeText(now).substr(0, 5);
+  ds.logonTimeText = platform::hoursMinutesText(now);
   ds.logonMinuteOfDay = minuteOfDayFrom(ds.logonTimeText);
   ds.timesOn = 1;
   ds.lastCallDate = "01-01-80";

@@ -16,7 +16,7 @@ void readFixedSettings(DoorState& ds, const platform::WallTime& now) {
   ds.screenDisplayOn = -1;
   std::string today = platform::dateText(now);  // mm-dd-yyyy
   ds.lastCallDate = leftText(today, 6) + rightText(today, 2);
-  ds.logonTimeText = platform::timeText(now).substr(0, 5);
+  ds.logonTimeText = platform::hoursMinutesText(now);
   ds.logonMinuteOfDay = minuteOfDayFrom(ds.logonTimeText);
   ds.timesOn = 1;
 }

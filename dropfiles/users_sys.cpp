@@ -84,7 +84,7 @@ std::string updatedUsersSys(const DoorState& ds, std::string_view fileBytes,
   requireRecord(fileBytes, path, kWriteUsersSysLine);
   UsersSysRecord r = recordFrom<kUsersSysSize>(fileBytes);
   putCode<kMarker>(r, 1);
-  putText<kTimeStamp>(r, platform::timeText(now).substr(0, 5) + " ");
+  putText<kTimeStamp>(r, platform::hoursMinutesText(now) + " ");
   putText<kProtocol>(r, ds.defaultProtocolText);
   putInt16<kSecurity>(r, static_cast<int16_t>(ds.securityLevel));
   putCode<kPageLength>(r, codeByte(ds.pageLength, "page length", path));

@@ -86,9 +86,7 @@ std::string timesOnText(int timesOn) {
 
 std::string nodeText(int node) { return dropfiles::plainNumber(node) + (node < 10 ? " " : ""); }
 
-std::string clockText(const Kit& kit) {
-  return platform::timeText(kit.sys.clock.now()).substr(0, 5);
-}
+std::string clockText(const Kit& kit) { return platform::hoursMinutesText(kit.sys.clock.now()); }
 
 // Every figure ends at column 73; the blank at column 70 wipes a fourth digit left by a larger
 // figure drawn before.

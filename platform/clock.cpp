@@ -41,4 +41,6 @@ std::string timeText(const WallTime& t) {
   return buf;
 }
 
+std::string hoursMinutesText(const WallTime& t) { return timeText(t).substr(0, 5); }
+
 }  // namespace platform

@@ -38,5 +38,7 @@ int64_t monotonicNowMs();
 std::string dateText(const WallTime& t);
 // "hh:mm:ss", 24-hour
 std::string timeText(const WallTime& t);
+// "hh:mm", 24-hour
+std::string hoursMinutesText(const WallTime& t);
 
 }  // namespace platform
