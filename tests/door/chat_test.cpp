@@ -6,19 +6,15 @@
 
 #include "door/caller_session.h"
 #include "door/input.h"
+#include "support/text_bytes.h"
 
 namespace {
 
 using testing_support::CallerSession;
 using testing_support::endsProgram;
 using testing_support::extendedKey;
+using testing_support::occurrences;
 namespace keys = platform::keys;
-
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 TEST(MinutesBetween, CountsAcrossMidnight) {
   struct Case {
@@ -102,8 +98,8 @@ TEST(Chat, OtherSysopKeysWorkInsideChatButF10IsIgnored) {
   s.after(2000, [&] { s.press({"\x1b"}); });
   s.after(3000, [&] { s.line.type("\r"); });
   door::getInput(s.kit, 0, 0, 15, 0);
-  EXPECT_EQ(count(s.line.sent, "Sysop CHAT active"), 1);
-  EXPECT_EQ(count(s.line.sent, "Sysop CHAT ended"), 1);
+  EXPECT_EQ(occurrences(s.line.sent, "Sysop CHAT active"), 1u);
+  EXPECT_EQ(occurrences(s.line.sent, "Sysop CHAT ended"), 1u);
   EXPECT_EQ(s.ds.timeAdjustMinutes, -5);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "support/fake_platform.h"
 #include "support/scratch_dir.h"
+#include "support/text_bytes.h"
 
 namespace door_test {
 
@@ -37,11 +38,7 @@ class DoorDir : public testing_support::ScratchDirTest {
   testing_support::TestKit t;
 };
 
-inline std::string crlfLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines) out += line + "\r\n";
-  return out;
-}
+using testing_support::crlfLines;
 
 // A DOOR.SYS as a BBS hands it over for a caller on COM2.
 inline std::vector<std::string> doorSysLines() {

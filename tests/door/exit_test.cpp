@@ -7,18 +7,14 @@
 
 #include "door/door_dir.h"
 #include "dropfiles/kit_error.h"
+#include "support/text_bytes.h"
 
 namespace {
 
 using door_test::crlfLines;
 using door_test::doorSysLines;
 using door_test::endStatus;
-
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
+using testing_support::occurrences;
 
 // A remote caller with an ANSI colour terminal, as start-up leaves the door.
 class ExitDoor : public door_test::DoorDir {

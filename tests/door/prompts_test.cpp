@@ -9,10 +9,12 @@
 
 #include "door/caller_session.h"
 #include "platform/files.h"
+#include "support/text_bytes.h"
 
 namespace {
 
 using testing_support::CallerSession;
+using testing_support::occurrences;
 
 const std::string kPlainEnter = std::string(27, ' ') + "Press <ENTER> to Continue";
 const std::string kPlainEnterOrExit =
@@ -20,12 +22,6 @@ const std::string kPlainEnterOrExit =
 
 // A screen file line as the caller receives it.
 std::string sentLine(const std::string& text) { return text + std::string(1, '\0') + "\r\n"; }
-
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 TEST(PressEnter, PlainCallerGetsTheTextOnRow23AndTheKeyIsNotEchoedWithALineEnd) {
   CallerSession s;
@@ -186,8 +182,8 @@ TEST_F(ShowFile, AnyOtherKeyShowsTheNextPage) {
   s.line.type("x\r");
   door::showFile(s.kit, path);
   EXPECT_NE(s.line.sent.find("line43"), std::string::npos);
-  EXPECT_EQ(count(s.line.sent, kPlainEnterOrExit), 2);
-  EXPECT_EQ(count(s.line.sent, "\f"), 2);
+  EXPECT_EQ(occurrences(s.line.sent, kPlainEnterOrExit), 2u);
+  EXPECT_EQ(occurrences(s.line.sent, "\f"), 2u);
 }
 
 TEST_F(ShowFile, SaveCursorInTheFirstThreeLinesSendsOneJoinedBlock) {

@@ -6,17 +6,13 @@
 
 #include "door/caller_session.h"
 #include "door/input.h"
+#include "support/text_bytes.h"
 
 namespace {
 
 using testing_support::CallerSession;
 using testing_support::endsProgram;
-
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
+using testing_support::occurrences;
 
 TEST(SecondsOfDay, CountsFromMidnight) {
   CallerSession s;
@@ -237,7 +233,7 @@ TEST(RefreshStatusByClock, InputLoopRedrawsTheStatusLineOnceInSuchASecond) {
   CallerSession s;
   s.clock.set(14, 3, 29);
   door::getInput(s.kit, 0, 2, 15, 0);
-  EXPECT_EQ(count(s.console.log, "{window 1,25}"), 1);
+  EXPECT_EQ(occurrences(s.console.log, "{window 1,25}"), 1u);
 }
 
 TEST(RefreshStatusByClock, APassThatSleptThroughTheHalfMinuteStillRefreshes) {

@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "support/text_bytes.h"
 
 namespace dropfiles_test {
 
 using ScratchDir = testing_support::ScratchDirTest;
 
 // Lines joined with CR LF, as a BBS writes them.
-inline std::string crlfLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines) out += line + "\r\n";
-  return out;
-}
+using testing_support::crlfLines;
 
 // Numbered line edits applied to a fixture, counted from 1.
 struct LineEdit {

@@ -12,24 +12,19 @@
 #include "e2e/support/load_files.h"
 #include "e2e/support/load_steps.h"
 #include "e2e/support/visit.h"
+#include "support/text_bytes.h"
 
 namespace e2e {
 namespace {
 
+using load::kFastClock;
 using load::kToday;
-
-constexpr const char* kFastClock = "@1994-07-04 14:03:01 x10";
+using testing_support::occurrences;
 
 // Each time the door asks for the cups, and for the price, it positions there twice: the
 // blanks that clear the field, then the prompt mark.
 constexpr const char* kAskCups = "\x1b[9;31f";
 constexpr const char* kAskPrice = "\x1b[15;21f";
-
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
 
 bool isPrintable(int byte) { return byte >= 32 && byte <= 127; }
 

@@ -24,9 +24,8 @@
 namespace e2e {
 namespace {
 
+using load::kFastClock;
 using load::kToday;
-
-constexpr const char* kFastClock = "@1994-07-04 14:03:01 x10";
 
 // Where a kill falls: so long after one of these moments of the play. Each is right before
 // files are written: the start-up with the admission, the first clear screen (the player list

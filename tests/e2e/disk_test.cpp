@@ -28,15 +28,8 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using load::kFastClock;
 using load::kToday;
-
-constexpr const char* kFastClock = "@1994-07-04 14:03:01 x10";
-
-DoorOptions fastClock() {
-  DoorOptions options;
-  options.faketime = kFastClock;
-  return options;
-}
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -110,7 +103,7 @@ struct Failure {
 ::testing::AssertionResult nextVisitRuns(const DoorDir& dir, const DoorSys& doorSys,
                                          std::string_view playsPerDay = "3") {
   dir.writeDoorSys(doorSys);
-  DoorRun run(dir.path(), fastClock());
+  DoorRun run(dir.path(), clockAt(kFastClock));
   long cash = 0;
   if (auto r = load::playVisit(run, {}, cash, playsPerDay); !r) return r;
   return load::gameFilesAreWhole(dir);
@@ -153,7 +146,7 @@ TEST_F(FailedWrites, onAFullDiskEachFileInTurnIsKeptAndNamed) {
     disk.fillLeaving(blocks);
     Failure failure;
     {
-      DoorRun run(dir.path(), fastClock());
+      DoorRun run(dir.path(), clockAt(kFastClock));
       int status = -1;
       ASSERT_TRUE(load::playAsFarAsItGoes(run, status));
       ASSERT_TRUE(failedCleanly(dir, run, status, before, "DOOR.SYS", doorSys, failure));
@@ -202,7 +195,7 @@ TEST_P(FileSizeLimited, keepsTheFileThatWouldGrowTooLarge) {
   std::optional<DoorRun> run;
   {
     load::FileSizeLimit fileSize(static_cast<rlim_t>(bytes));
-    run.emplace(dir.path(), fastClock());
+    run.emplace(dir.path(), clockAt(kFastClock));
   }
   int status = -1;
   ASSERT_TRUE(load::playAsFarAsItGoes(*run, status));
@@ -276,7 +269,7 @@ TEST_P(ReadOnlyDirectory, stopsAtTheFirstWriteAndChangesNothing) {
   openUp("", false);
   const auto before = snapshot(dir);
 
-  std::unique_ptr<DoorRun> run = runAsNobody(fastClock());
+  std::unique_ptr<DoorRun> run = runAsNobody(clockAt(kFastClock));
   if (run == nullptr) GTEST_SKIP() << whyNot;
   int status = -1;
   ASSERT_TRUE(load::playAsFarAsItGoes(*run, status));
@@ -315,7 +308,7 @@ TEST_F(AsNobody, aDropFileThatCannotBeWrittenBackIsReportedByTheKit) {
   openUp("bul", true);
   openUp("node", false);
 
-  std::unique_ptr<DoorRun> run = runAsNobody(fastClock());
+  std::unique_ptr<DoorRun> run = runAsNobody(clockAt(kFastClock));
   if (run == nullptr) GTEST_SKIP() << whyNot;
   long cash = 0;
   Seat caller = run->callerSeat();
@@ -338,7 +331,7 @@ TEST_F(AsNobody, aDropFileThatCannotBeWrittenBackIsReportedByTheKit) {
 
   openUp("node", true);
   dir.write("node/DOOR.SYS", doorSys.bytes());
-  DoorRun again(dir.path(), fastClock());
+  DoorRun again(dir.path(), clockAt(kFastClock));
   ASSERT_TRUE(load::playVisit(again, {}, cash));
   EXPECT_TRUE(load::doorSysIsWhole(dir.read("node/DOOR.SYS"), doorSys, 55, 60));
   EXPECT_NE(dir.read("node/DOOR.SYS"), doorSys.bytes());
@@ -363,7 +356,7 @@ TEST_F(AsNobody, aBulletinThatCannotBeWrittenIsReportedByTheKitAndKept) {
   // The first visit, as root, left the lock and the log; the door's user must use them too.
   for (const char* name : {"sprizzle.lck", "sprzl.log"}) ::chmod(dir.pathOf(name).c_str(), 0666);
 
-  std::unique_ptr<DoorRun> run = runAsNobody(fastClock());
+  std::unique_ptr<DoorRun> run = runAsNobody(clockAt(kFastClock));
   if (run == nullptr) GTEST_SKIP() << whyNot;
   int status = -1;
   ASSERT_TRUE(load::playAsFarAsItGoes(*run, status));

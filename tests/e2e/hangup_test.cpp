@@ -15,11 +15,8 @@
 namespace e2e {
 namespace {
 
+using load::kFastClock;
 using load::kToday;
-
-// Ten times faster, a minute's second 1: the visits are over long before the door counts
-// a minute spent, and the two-second wait for the terminal's answer takes a fifth.
-constexpr const char* kFastClock = "@1994-07-04 14:03:01 x10";
 
 enum class Prompt {
   kAnsiQuery,

@@ -12,6 +12,7 @@
 #include "e2e/support/door_run.h"
 #include "e2e/support/play_steps.h"
 #include "e2e/support/texts.h"
+#include "e2e/support/typical_door.h"
 #include "e2e/support/visit.h"
 
 namespace e2e {
@@ -50,20 +51,13 @@ std::string daysText(int days) {
   return ::testing::AssertionSuccess();
 }
 
-class Play : public ::testing::Test {
+class Play : public TypicalDoorTest {
  protected:
-  Play() {
-    dir.writeGameFiles(kToday, 7);
-    dir.writeDoorSys(DoorSys::typical());
-  }
-
   void useDaysPerPlay(const char* days) {
     SysopCfg config;
     config.daysPerPlay = days;
     dir.writeSysopCfg(config);
   }
-
-  DoorDir dir;
 };
 
 struct Answers {

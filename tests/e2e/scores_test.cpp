@@ -5,10 +5,12 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
+#include "e2e/support/load_files.h"
 #include "e2e/support/play_steps.h"
 #include "e2e/support/texts.h"
 #include "e2e/support/visit.h"
@@ -22,10 +24,7 @@ const std::string kToday = "07-04-1994";
 const std::string kAllTime = "-- You have the ALLTIME HIGH SCORE!! --";
 const std::string kNewMonth = "NEW MONTH! -- Resetting door -- please wait....";
 
-struct Entry {
-  int score;
-  std::string name;
-};
+using Entry = load::TopTenEntry;
 
 // The ten ranks: the given entries, then empty ones.
 std::vector<Entry> ranks(std::vector<Entry> entries) {
@@ -43,46 +42,35 @@ std::string listFile(const std::vector<Entry>& entries) {
   return out;
 }
 
-std::string scoreField(int score) {
-  std::string digits = std::to_string(score);
-  return std::string(10 - digits.size(), ' ') + digits;
+// The bulletins come from the load tests' oracle; these take the entries and the moment in the
+// form this file writes them.
+std::string scoreField(int score) { return load::scoreField(score); }
+
+// The ten ranks as the oracle takes them.
+load::TopTenEntries topTen(const std::vector<Entry>& entries) {
+  load::TopTenEntries ten;
+  const std::vector<Entry> all = ranks(entries);
+  for (size_t i = 0; i < all.size(); ++i) ten.at(i) = all[i];
+  return ten;
 }
 
-// "07-04-1994 at 14:03"
-std::string dateLine(std::string_view when) { return "Last updated on " + std::string(when); }
+// "07-04-1994 at 14:03": the date before the " at ", the time after it.
+std::string_view dateOf(std::string_view when) { return when.substr(0, when.find(" at ")); }
+std::string_view timeOf(std::string_view when) {
+  const size_t at = when.find(" at ");
+  return at == std::string_view::npos ? std::string_view() : when.substr(at + 4);
+}
+
+std::string dateLine(std::string_view when) { return load::dateLine(dateOf(when), timeOf(when)); }
 
 // Names from column 15 and scores from column 57; rank 10's number starts a column earlier.
 std::string plainBulletin(std::string_view when, const std::vector<Entry>& entries) {
-  std::string out = std::string(28, ' ') + "Sprizzle! Top Ten Scores\r\n";
-  out += std::string(22, ' ') + dateLine(when) + "\r\n";
-  out += std::string(79, '=') + "\r\n";
-  int rank = 0;
-  for (const auto& e : ranks(entries)) {
-    ++rank;
-    std::string line =
-        std::string(rank == 10 ? 9 : 10, ' ') + " " + std::to_string(rank) + ". " + e.name;
-    line += line.size() >= 57 ? "\r\n" + std::string(56, ' ') : std::string(56 - line.size(), ' ');
-    out += line + scoreField(e.score) + "\r\n";
-  }
-  return out + std::string(79, '=') + "\r\n";
+  return load::plainBulletin(topTen(entries), dateOf(when), timeOf(when));
 }
 
 // Cursor moves instead of blanks: names from column 16, scores from column 61.
 std::string ansiBulletin(std::string_view when, const std::vector<Entry>& entries) {
-  const std::string bars(79, '\xcd');
-  std::string out = "\x1b[1;37;40m\x1b[28CSprizzle! Top Ten Scores\r\n";
-  out += "\x1b[1;32;40m\x1b[22C" + dateLine(when) + "\r\n";
-  out += "\x1b[1;33;40m" + bars + "\r\n";
-  int rank = 0;
-  for (const auto& e : ranks(entries)) {
-    ++rank;
-    const std::string colour = rank == 1 ? "\x1b[1;31;40m" : "\x1b[1;36;40m";
-    const std::string entry = " " + std::to_string(rank) + ". " + e.name;
-    const int gap = (rank == 10 ? 50 : 49) - static_cast<int>(entry.size());
-    out += colour + (rank == 10 ? "\x1b[10C" : "\x1b[11C") + entry + colour + "\x1b[" +
-           std::to_string(gap) + "C" + scoreField(e.score) + "\r\n";
-  }
-  return out + "\x1b[1;33;40m" + bars + "\r\n";
+  return load::ansiBulletin(topTen(entries), dateOf(when), timeOf(when));
 }
 
 // The three files the top-ten routines write are exactly these.
@@ -95,18 +83,12 @@ void expectListAndBulletins(const DoorDir& dir, std::string_view when,
       << visible(dir.read("SPRZL33G.BLT"));
 }
 
-DoorOptions at(const char* faketime) {
-  DoorOptions options;
-  options.faketime = faketime;
-  return options;
-}
-
 // One visit of a caller, from the opening screen to the door's end. The play goes from the
 // status screen up to the top-ten question; then the caller answers.
 void visitAs(const DoorDir& dir, const std::string& userName, const char* faketime,
              const std::function<void(DoorRun&)>& playToTopTen, const char* answer = "N") {
   dir.writeDoorSys(DoorSys::typical().set(10, userName));
-  DoorRun run(dir.path(), at(faketime));
+  DoorRun run(dir.path(), clockAt(faketime));
   Seat caller = run.callerSeat();
   ASSERT_TRUE(visit::toStatusScreen(caller));
   playToTopTen(run);
@@ -160,7 +142,7 @@ TEST_P(QuitAtTheFirstPrompt, scoresTheStartingCashAgainstTheAllTimeHigh) {
   const std::string highBefore = dir.read("spzhigh.dat");
   const std::string highcBefore = dir.read("spzhighc.dat");
   dir.writeDoorSys(DoorSys::typical());
-  DoorRun run(dir.path(), at("@1994-07-04 14:03:00"));
+  DoorRun run(dir.path(), clockAt("@1994-07-04 14:03:00"));
   Seat caller = run.callerSeat();
   ASSERT_TRUE(visit::playAndQuit(caller));
   ASSERT_TRUE(visit::farewell(caller));
@@ -269,7 +251,7 @@ TEST(TopTen, threeCallersMakeTheListAndBothBulletinsAndTheirCopies) {
   // A day at a profitable price: the weather decides the score, the rules where it goes.
   Cents alCash = 0;
   dir.writeDoorSys(DoorSys::typical().set(10, "BIG AL"));
-  DoorRun run(dir.path(), at("@1994-07-04 16:20:00"));
+  DoorRun run(dir.path(), clockAt("@1994-07-04 16:20:00"));
   Seat caller = run.callerSeat();
   Screen& screen = run.caller();
   ASSERT_TRUE(visit::toStatusScreen(caller));
@@ -430,7 +412,7 @@ TEST(Round, resetThenANewMonthKeepsTheHighScoreAndStartsAFreshList) {
 
   // The first visit of July: the notice, a new round month and no list before the play.
   dir.writeDoorSys(DoorSys::typical().set(10, "MARY ANN O'HARA"));
-  DoorRun run(dir.path(), at("@1994-07-01 09:00:00"));
+  DoorRun run(dir.path(), clockAt("@1994-07-01 09:00:00"));
   Seat caller = run.callerSeat();
   Screen& screen = run.caller();
   ASSERT_TRUE(run.waitForTextAt(screen, 1, visit::centredColumn(kNewMonth), kNewMonth));

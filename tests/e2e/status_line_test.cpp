@@ -11,6 +11,7 @@
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
 #include "e2e/support/texts.h"
+#include "e2e/support/typical_door.h"
 #include "e2e/support/visit.h"
 
 namespace e2e {
@@ -111,15 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {75, "14:03"}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class SysopStatusLine : public ::testing::Test {
- protected:
-  SysopStatusLine() {
-    dir.writeGameFiles("07-04-1994", 7);
-    dir.writeDoorSys(DoorSys::typical());
-  }
-
-  DoorDir dir;
-};
+class SysopStatusLine : public TypicalDoorTest {};
 
 TEST_F(SysopStatusLine, refreshesTheTimeFiguresAsTheClockRuns) {
   DoorOptions options;

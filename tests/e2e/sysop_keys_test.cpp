@@ -12,6 +12,7 @@
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
 #include "e2e/support/texts.h"
+#include "e2e/support/typical_door.h"
 #include "e2e/support/visit.h"
 
 namespace e2e {
@@ -37,19 +38,8 @@ std::string legendRow25(char printer, char pageBell, char alarm) {
   return row;
 }
 
-DoorOptions quietClock() {
-  DoorOptions options;
-  options.faketime = kQuietClock;
-  return options;
-}
-
-class ConsoleSysopKeys : public ::testing::Test {
+class ConsoleSysopKeys : public TypicalDoorTest {
  protected:
-  ConsoleSysopKeys() {
-    dir.writeGameFiles("07-04-1994", 7);
-    dir.writeDoorSys(doorSys);
-  }
-
   // Q and N from the caller: the normal end of the visit.
   void quit(DoorRun& run) {
     Seat caller = run.callerSeat();
@@ -57,9 +47,6 @@ class ConsoleSysopKeys : public ::testing::Test {
     ASSERT_TRUE(visit::declineTopTen(caller));
     ASSERT_TRUE(run.expectExit(0));
   }
-
-  DoorDir dir;
-  DoorSys doorSys = DoorSys::typical();
 };
 
 // Keys one after the other, each with the time left it leads to.
@@ -73,7 +60,7 @@ void PrintTo(const TimeKeys& value, std::ostream* out) { *out << value.name; }
 class ConsoleTimeKeys : public ConsoleSysopKeys, public ::testing::WithParamInterface<TimeKeys> {};
 
 TEST_P(ConsoleTimeKeys, changeTheTimeLeftOnTheStatusLineAndInDoorSys) {
-  DoorRun run(dir.path(), quietClock());
+  DoorRun run(dir.path(), clockAt(kQuietClock));
   ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
   Screen& console = run.console();
   ASSERT_TRUE(console::waitForRow(run, console, 25, console::typicalRow25(60, "14:03")));
@@ -108,7 +95,7 @@ class ConsoleLevelKeys : public ConsoleSysopKeys,
                          public ::testing::WithParamInterface<LevelKeys> {};
 
 TEST_P(ConsoleLevelKeys, changeTheSecurityLevelOnTheStatusLineAndInDoorSys) {
-  DoorRun run(dir.path(), quietClock());
+  DoorRun run(dir.path(), clockAt(kQuietClock));
   ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
   Screen& console = run.console();
   ASSERT_TRUE(console::waitForRow(run, console, 25, console::typicalRow25(60, "14:03")));
@@ -137,7 +124,7 @@ class ConsoleHomeKey : public ConsoleSysopKeys,
                        public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ConsoleHomeKey, switchesBetweenTheKeyLegendAndTheStatusLine) {
-  DoorRun run(dir.path(), quietClock());
+  DoorRun run(dir.path(), clockAt(kQuietClock));
   ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
   Screen& console = run.console();
   ASSERT_TRUE(console::waitForRow(run, console, 25, console::typicalRow25(60, "14:03")));
@@ -180,7 +167,7 @@ TEST_P(ConsoleFlagKeys, toggleTheirFlagInTheLegendAndInDoorSys) {
     return legendRow25(flag.doorSysLine == 7 ? mark : 'N', flag.doorSysLine == 8 ? mark : 'N',
                        flag.doorSysLine == 9 ? mark : 'N');
   };
-  DoorRun run(dir.path(), quietClock());
+  DoorRun run(dir.path(), clockAt(kQuietClock));
   ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
   Screen& console = run.console();
   ASSERT_TRUE(console::waitForRow(run, console, 25, console::typicalRow25(60, "14:03")));
@@ -207,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(FunctionKeys, ConsoleFlagKeys,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleSysopKeys, f8SendsTheCallerBackToTheBbsWithTheFarewell) {
-  DoorRun run(dir.path(), quietClock());
+  DoorRun run(dir.path(), clockAt(kQuietClock));
   ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
   run.typeLocal(console::kF8);
   // The farewell follows the command prompt of row 20.
@@ -220,7 +207,7 @@ TEST_F(ConsoleSysopKeys, f8SendsTheCallerBackToTheBbsWithTheFarewell) {
 }
 
 TEST_F(ConsoleSysopKeys, f9SwitchesTheLocalDisplayOffAndOnWhileTheCallerGoesOn) {
-  DoorRun run(dir.path(), quietClock());
+  DoorRun run(dir.path(), clockAt(kQuietClock));
   Seat caller = run.callerSeat();
   ASSERT_TRUE(visit::toStatusScreen(caller));
   Screen& console = run.console();
@@ -258,7 +245,7 @@ TEST_F(ConsoleSysopKeys, f9SwitchesTheLocalDisplayOffAndOnWhileTheCallerGoesOn) 
 }
 
 TEST_F(ConsoleSysopKeys, f9LeftOffIsWrittenBackToDoorSys) {
-  DoorRun run(dir.path(), quietClock());
+  DoorRun run(dir.path(), clockAt(kQuietClock));
   ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
   run.typeLocal(console::kF9);
   ASSERT_TRUE(run.waitUntil([&] { return run.console().rowText(25).empty(); }, stepDeadline()));
@@ -323,7 +310,7 @@ TEST_F(ConsoleSysopKeys, f5ShellRunsAtTheConsoleAndTheCallersKeysWaitForIt) {
   const std::string shell = dir.pathOf("sysop-shell");
   dir.write("sysop-shell", "#!/bin/sh\nread line\necho \"$line\" > shell-ran\nexit 0\n");
   ASSERT_EQ(::chmod(shell.c_str(), 0755), 0);
-  DoorOptions options = quietClock();
+  DoorOptions options = clockAt(kQuietClock);
   options.extraEnvironment = {"SHELL=" + shell};
   DoorRun run(dir.path(), options);
   Seat caller = run.callerSeat();
@@ -368,7 +355,7 @@ TEST_F(ConsoleSysopKeys, f5ShellRunsAtTheConsoleAndTheCallersKeysWaitForIt) {
 // A caller's terminal sends the very same bytes for its arrow and function keys; from the
 // caller's line they are only text. At the cups prompt they are echoed and erased again.
 TEST_F(ConsoleSysopKeys, theSameSequencesFromTheCallerAreOnlyText) {
-  DoorRun run(dir.path(), quietClock());
+  DoorRun run(dir.path(), clockAt(kQuietClock));
   Seat caller = run.callerSeat();
   ASSERT_TRUE(visit::toStatusScreen(caller));
   caller.type("N");

@@ -6,21 +6,13 @@
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
 #include "e2e/support/texts.h"
+#include "e2e/support/typical_door.h"
 #include "e2e/support/visit.h"
 
 namespace e2e {
 namespace {
 
-class SysopKeys : public ::testing::Test {
- protected:
-  SysopKeys() {
-    dir.writeGameFiles("07-04-1994", 7);
-    dir.writeDoorSys(doorSys);
-  }
-
-  DoorDir dir;
-  DoorSys doorSys = DoorSys::typical();
-};
+class SysopKeys : public TypicalDoorTest {};
 
 TEST_F(SysopKeys, upArrowGivesTheCallerFiveMinutesMoreEachTime) {
   DoorRun run(dir.path());

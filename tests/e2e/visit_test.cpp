@@ -10,22 +10,14 @@
 #include "e2e/support/door_run.h"
 #include "e2e/support/file_watch.h"
 #include "e2e/support/texts.h"
+#include "e2e/support/typical_door.h"
 
 namespace e2e {
 namespace {
 
 using visit::centredColumn;
 
-class Visit : public ::testing::Test {
- protected:
-  Visit() {
-    dir.writeGameFiles("07-04-1994", 7);
-    dir.writeDoorSys(doorSys);
-  }
-
-  DoorDir dir;
-  DoorSys doorSys = DoorSys::typical();
-};
+class Visit : public TypicalDoorTest {};
 
 TEST_F(Visit, runsFromTheAnsiQueryToTheFarewellAndRewritesDoorSys) {
   FileWatch watch(dir.path());

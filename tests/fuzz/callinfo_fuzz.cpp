@@ -13,14 +13,7 @@ const char* const kPath = "CALLINFO.BBS";
 
 bool parse(dropfiles::DoorState& ds, std::string_view bytes) {
   ds.dropFilePath = kPath;
-  try {
-    dropfiles::parseCallInfo(ds, bytes);
-    return true;
-  } catch (const dropfiles::TooSmallFile& e) {
-    fuzz::require(bytes.size() < 12, "only a file under 12 bytes is too small");
-    fuzz::require(e.path() == kPath, "the too-small message names the file");
-  }
-  return false;
+  return fuzz::readOrTooSmall(bytes, 12, kPath, [&] { dropfiles::parseCallInfo(ds, bytes); });
 }
 
 }  // namespace

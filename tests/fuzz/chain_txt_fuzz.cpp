@@ -8,10 +8,7 @@
 
 namespace {
 const char* const kPath = "CHAIN.TXT";
-
-bool contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
+using fuzz::contains;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

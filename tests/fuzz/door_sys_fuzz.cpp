@@ -18,12 +18,8 @@ bool isFlag(int16_t value) { return value == -1 || value == 0; }
 bool parse(dropfiles::DoorState& ds, std::string_view bytes) {
   ds.dropFilePath = kPath;
   try {
-    dropfiles::parseDoorSys(ds, bytes);
-    return true;
-  } catch (const dropfiles::TooSmallFile& e) {
-    fuzz::require(bytes.size() < dropfiles::kDoorSysMinimumBytes,
-                  "only a file under 12 bytes is too small");
-    fuzz::require(e.path() == kPath, "the too-small message names the file");
+    return fuzz::readOrTooSmall(bytes, dropfiles::kDoorSysMinimumBytes, kPath,
+                                [&] { dropfiles::parseDoorSys(ds, bytes); });
   } catch (const dropfiles::KitError& e) {
     fuzz::require(e.errorNumber() == dropfiles::kInputPastEnd, "a short DOOR.SYS is Input Past End",
                   e.what());

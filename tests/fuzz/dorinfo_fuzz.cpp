@@ -14,14 +14,7 @@ const platform::WallTime kNow{1994, 7, 4, 14, 3, 22, 0};
 
 bool parse(dropfiles::DoorState& ds, std::string_view bytes) {
   ds.dropFilePath = kPath;
-  try {
-    dropfiles::parseDorInfo(ds, bytes, kNow);
-    return true;
-  } catch (const dropfiles::TooSmallFile& e) {
-    fuzz::require(bytes.size() < 12, "only a file under 12 bytes is too small");
-    fuzz::require(e.path() == kPath, "the too-small message names the file");
-  }
-  return false;
+  return fuzz::readOrTooSmall(bytes, 12, kPath, [&] { dropfiles::parseDorInfo(ds, bytes, kNow); });
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the fuzz targets share: a check that names the rule an input broke and stops the run
-// (libFuzzer then keeps the input), the rules about which door-state fields a reader may write,
-// and the splitting of one input into the several files some targets need.
+// (libFuzzer then keeps the input), the rules about which door-state fields a reader may write
+// and when it may refuse a file, and the splitting of one input into the several files some
+// targets need.
 
 #include <signal.h>
 #include <unistd.h>
@@ -14,12 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "door_state_fields.h"
 #include "dropfiles/door_state.h"
+#include "dropfiles/drop_files.h"
 
 namespace fuzz {
 
@@ -62,6 +65,37 @@ inline void requireWroteOnly(const dropfiles::DoorState& after,
   for (const std::string& name : differingFields(untouched, after))
     if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) stray.push_back(name);
   require(stray.empty(), rule, "fields written that the format does not name: " + joined(stray));
+}
+
+// Runs a reader on a drop file's bytes: true when it read them, false when it refused them as
+// too small, which only a file under the format's minimum may be, named by its path.
+template <typename Read>
+bool readOrTooSmall(std::string_view bytes, size_t minimum, std::string_view path, Read read) {
+  try {
+    read();
+    return true;
+  } catch (const dropfiles::TooSmallFile& e) {
+    require(bytes.size() < minimum,
+            "only a file under " + std::to_string(minimum) + " bytes is too small");
+    require(e.path() == path, "the too-small message names the file");
+  }
+  return false;
+}
+
+// Bytes first to last, both included, of a fixed-size record.
+struct ByteRange {
+  size_t first;
+  size_t last;
+};
+
+inline bool inRanges(size_t at, std::span<const ByteRange> ranges) {
+  for (const ByteRange& r : ranges)
+    if (at >= r.first && at <= r.last) return true;
+  return false;
+}
+
+inline bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
 }
 
 inline std::string bytesOf(const uint8_t* data, size_t size) {

@@ -16,29 +16,19 @@ namespace {
 
 const char* const kPath = "PCBOARD.SYS";
 
-struct ByteRange {
-  size_t first;
-  size_t last;
-};
-
 // The bytes of the first record the writer may change, by kind.
 bool writerOwns(size_t at, int kind) {
-  static constexpr ByteRange kBoth[] = {{0, 7},   {8, 8},   {11, 11},  {12, 12},
-                                        {54, 55}, {63, 64}, {109, 110}};
-  for (const ByteRange& r : kBoth)
-    if (at >= r.first && at <= r.last) return true;
+  static constexpr fuzz::ByteRange kBoth[] = {{0, 7},   {8, 8},   {11, 11},  {12, 12},
+                                              {54, 55}, {63, 64}, {109, 110}};
+  if (fuzz::inRanges(at, kBoth)) return true;
   return kind == dropfiles::kPcboardSysKind && at >= 80 && at <= 83;
 }
 
 bool parse(dropfiles::DoorState& ds, std::string_view bytes, int kind) {
   try {
-    dropfiles::parsePcboardSys(ds, bytes, kind, kPath);
-    return true;
-  } catch (const dropfiles::TooSmallFile& e) {
-    fuzz::require(bytes.size() < dropfiles::kPcboardSysSize,
-                  "only a file under 128 bytes is too small");
-    fuzz::require(e.path() == (kind == dropfiles::kPcboardSysKind ? kPath : "PCBOARD.SYS"),
-                  "the too-small message names the file");
+    return fuzz::readOrTooSmall(bytes, dropfiles::kPcboardSysSize,
+                                kind == dropfiles::kPcboardSysKind ? kPath : "PCBOARD.SYS",
+                                [&] { dropfiles::parsePcboardSys(ds, bytes, kind, kPath); });
   } catch (const platform::ProgramEnd& end) {
     fuzz::require(end.status == 0, "no caller ends the door quietly");
     std::string speed = dropfiles::trimBlanks(bytes.substr(18, 5));

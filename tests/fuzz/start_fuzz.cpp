@@ -26,13 +26,11 @@
 
 namespace {
 
+using fuzz::contains;
+
 const fuzz::ScratchDirectory& scratch() {
   static const fuzz::ScratchDirectory directory("start");
   return directory;
-}
-
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
 }
 
 bool endsWith(std::string_view text, std::string_view ending) {

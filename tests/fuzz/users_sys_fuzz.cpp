@@ -12,18 +12,11 @@ namespace {
 
 const char* const kPath = "USERS.SYS";
 
-struct ByteRange {
-  size_t first;
-  size_t last;
-};
-
 bool writerOwns(size_t at) {
-  static constexpr ByteRange kOwned[] = {{39, 39},   {134, 139}, {141, 141}, {145, 146},
-                                         {149, 149}, {150, 153}, {154, 157}, {220, 221},
-                                         {226, 236}, {250, 257}};
-  for (const ByteRange& r : kOwned)
-    if (at >= r.first && at <= r.last) return true;
-  return false;
+  static constexpr fuzz::ByteRange kOwned[] = {{39, 39},   {134, 139}, {141, 141}, {145, 146},
+                                               {149, 149}, {150, 153}, {154, 157}, {220, 221},
+                                               {226, 236}, {250, 257}};
+  return fuzz::inRanges(at, kOwned);
 }
 
 bool parse(dropfiles::DoorState& ds, std::string_view bytes) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/screen_log.h"
 #include "support/fake_platform.h"
 #include "support/scratch_dir.h"
 
@@ -49,6 +50,25 @@ inline void asLocalPlayer(dropfiles::DoorState& ds) {
 class GameKitTest : public GameDirTest {
  protected:
   TestKit tk;
+};
+
+// The sysop playing at the console on such a machine: the keys it types, and what the door
+// showed it with the colours left out.
+class LocalPlayerTest : public GameDirTest {
+ protected:
+  void SetUp() override {
+    GameDirTest::SetUp();
+    asLocalPlayer(t.ds);
+  }
+
+  void keys(const std::string& typed) {
+    for (char c : typed) t.console.keys.push_back(std::string(1, c));
+  }
+  bool shown(const std::string& text) const {
+    return withoutEscapes(t.console.written).find(text) != std::string::npos;
+  }
+
+  TestKit t;
 };
 
 }  // namespace testing_support

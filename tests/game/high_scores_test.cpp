@@ -87,16 +87,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, TopTenScore,
                                            ScoreCase{std::numeric_limits<int64_t>::max(),
                                                      std::numeric_limits<int32_t>::max()}));
 
-class FinishPlay : public testing_support::GameDirTest {
+class FinishPlay : public testing_support::LocalPlayerTest {
  protected:
   void SetUp() override {
-    GameDirTest::SetUp();
-    testing_support::asLocalPlayer(t.ds);
+    LocalPlayerTest::SetUp();
     put("spzhigh.dat", kNobody);
     put("spzhighc.dat", kNobodyShown);
-  }
-  void keys(const std::string& typed) {
-    for (char c : typed) t.console.keys.push_back(std::string(1, c));
   }
   std::string topTenLine(int rank) {
     std::string list = contents("SPRZL33.BUL");
@@ -104,11 +100,6 @@ class FinishPlay : public testing_support::GameDirTest {
     for (int i = 0; i < rank; ++i) pos = list.find("\r\n", pos) + 2;
     return list.substr(pos, list.find("\r\n", pos) - pos);
   }
-  bool shown(const std::string& text) const {
-    return testing_support::withoutEscapes(t.console.written).find(text) != std::string::npos;
-  }
-
-  testing_support::TestKit t;
   game::SysopConfig config;
 };
 

@@ -25,11 +25,10 @@ const char* const kScreens[] = {"spz1.dat",  "spz2.dat",  "spz4.dat",  "spz5.dat
                                 "spz7.dat",  "spz8.dat",  "spz10.dat", "spz11.dat", "spz12.dat",
                                 "spz13.dat", "spz14.dat", "spz18.dat", "SPZ17.dat"};
 
-class Play : public testing_support::GameDirTest {
+class Play : public testing_support::LocalPlayerTest {
  protected:
   void SetUp() override {
-    GameDirTest::SetUp();
-    testing_support::asLocalPlayer(t.ds);
+    LocalPlayerTest::SetUp();
     // Each screen file holds only its own name, so the log shows which came when.
     for (const char* screen : kScreens) {
       std::string name = screen;
@@ -40,9 +39,6 @@ class Play : public testing_support::GameDirTest {
     state.daysLeft = 3;
   }
 
-  void keys(const std::string& typed) {
-    for (char c : typed) t.console.keys.push_back(std::string(1, c));
-  }
   // The screens shown, in order.
   Texts screens() const {
     Texts shown;
@@ -58,9 +54,6 @@ class Play : public testing_support::GameDirTest {
     Texts shown = at(20, 64);
     return static_cast<size_t>(std::count(shown.begin(), shown.end(), "> "));
   }
-  bool shown(const std::string& text) const {
-    return testing_support::withoutEscapes(t.console.written).find(text) != std::string::npos;
-  }
   // A dry day with no cost rise: forecast 70 and above, temperature 85, bonus 1, cost draw 26.
   void scriptQuietDay(bool costDraw = true) {
     random.pushDraw(70, 100);
@@ -69,7 +62,6 @@ class Play : public testing_support::GameDirTest {
     if (costDraw) random.pushDraw(26, 100);
   }
 
-  testing_support::TestKit t;
   testing_support::FakeRandom random;
   PlayState state;
 };

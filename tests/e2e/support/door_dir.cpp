@@ -11,18 +11,15 @@
 #include <stdexcept>
 
 #include "e2e/support/door_run.h"
+#include "support/text_bytes.h"
 
 namespace e2e {
 
 namespace fs = std::filesystem;
 
-namespace {
+using testing_support::crlfLines;
 
-std::string crlfLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines) out += line + "\r\n";
-  return out;
-}
+namespace {
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "e2e/support/texts.h"
 
@@ -31,6 +32,12 @@ std::string environmentValue(const char* name) {
 }
 
 }  // namespace
+
+DoorOptions clockAt(std::string faketime) {
+  DoorOptions options;
+  options.faketime = std::move(faketime);
+  return options;
+}
 
 void Seat::type(std::string_view bytes) const {
   if (atConsole)

@@ -51,6 +51,9 @@ struct DoorOptions {
   std::vector<std::string> extraEnvironment;  // "NAME=value"; replaces the harness's NAME
 };
 
+// The usual options with the door's clock at a faketime value of its own.
+DoorOptions clockAt(std::string faketime);
+
 class DoorRun;
 
 // Where the person who plays sits: at the caller's terminal or at the sysop's console.

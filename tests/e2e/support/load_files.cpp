@@ -36,31 +36,12 @@ std::optional<std::string> unquoted(const std::string& line) {
   return inner;
 }
 
-std::string withCommas(long whole) {
-  std::string digits = std::to_string(whole);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-std::string scoreField(int score) {
-  std::string text = std::to_string(score);
-  return std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text;
-}
-
 std::string entryText(int rank, const std::string& name) {
   return " " + std::to_string(rank) + ". " + name;
 }
 
 std::string centred(const std::string& text) {
   return std::string(static_cast<size_t>((80 - static_cast<int>(text.size())) / 2), ' ') + text;
-}
-
-std::string dateLine(std::string_view date, std::string_view time) {
-  return "Last updated on " + std::string(date) + " at " + std::string(time);
 }
 
 AssertionResult notWhole(std::string_view file, std::string_view why, std::string_view bytes) {
@@ -150,21 +131,6 @@ AssertionResult readHighScoreDisplay(std::string_view bytes, HighScore& score) {
   return AssertionSuccess();
 }
 
-std::string plainAmount(long cents) {
-  const long whole = cents / 100;
-  const long fraction = cents % 100;
-  if (fraction == 0) return std::to_string(whole);
-  std::string decimals = std::string(fraction < 10 ? "0" : "") + std::to_string(fraction);
-  if (decimals.back() == '0') decimals.pop_back();
-  return (whole == 0 ? "" : std::to_string(whole)) + "." + decimals;
-}
-
-std::string pictureAmount(long cents) {
-  const long fraction = cents % 100;
-  return "$" + withCommas(cents / 100) + "." + (fraction < 10 ? "0" : "") +
-         std::to_string(fraction);
-}
-
 AssertionResult readTopTen(std::string_view bytes, TopTenEntries& entries) {
   auto lines = crlfLines(bytes);
   if (!lines || lines->size() != 11) return notWhole("sprzl33.bul", "not eleven lines", bytes);
@@ -180,6 +146,15 @@ AssertionResult readTopTen(std::string_view bytes, TopTenEntries& entries) {
     entries[i] = {score, m[2]};
   }
   return AssertionSuccess();
+}
+
+std::string scoreField(int score) {
+  std::string text = std::to_string(score);
+  return std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text;
+}
+
+std::string dateLine(std::string_view date, std::string_view time) {
+  return "Last updated on " + std::string(date) + " at " + std::string(time);
 }
 
 std::string plainBulletin(const TopTenEntries& entries, std::string_view date,

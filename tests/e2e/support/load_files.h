@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/support/door_dir.h"
+#include "e2e/support/money_texts.h"
 
 // Strict readers of the files a door directory holds after visits: each says whether a file
 // is whole, byte for byte in the form the game writes it, and what it holds. They are written
@@ -34,8 +35,8 @@ struct HighScore {
 ::testing::AssertionResult readHighScoreDisplay(std::string_view bytes, HighScore& score);
 
 // An amount of whole cents as spzhigh.dat writes it, and in the money picture, unpadded.
-std::string plainAmount(long cents);
-std::string pictureAmount(long cents);
+using e2e::plainAmount;
+inline std::string pictureAmount(Cents cents) { return moneyText(cents); }
 
 struct TopTenEntry {
   int score = 0;
@@ -46,6 +47,11 @@ using TopTenEntries = std::array<TopTenEntry, 10>;
 
 // The top-ten list: its first line names the plain bulletin, then ten entries.
 ::testing::AssertionResult readTopTen(std::string_view bytes, TopTenEntries& entries);
+
+// A score right-aligned in the bulletins' ten columns.
+std::string scoreField(int score);
+// The bulletins' second line, without its centring: "Last updated on <date> at <time>".
+std::string dateLine(std::string_view date, std::string_view time);
 
 // The two bulletins for these entries, updated at date (mm-dd-yyyy) and time (hh:mm).
 std::string plainBulletin(const TopTenEntries& entries, std::string_view date,

@@ -10,17 +10,6 @@ using ::testing::AssertionFailure;
 using ::testing::AssertionResult;
 using ::testing::AssertionSuccess;
 
-std::optional<long> centsOf(std::string_view money) {
-  static const std::regex kMoney(R"((-?)\$([\d,]+)\.(\d\d))");
-  std::match_results<std::string_view::const_iterator> m;
-  if (!std::regex_match(money.begin(), money.end(), m, kMoney)) return std::nullopt;
-  std::string whole;
-  for (char c : m[2].str())
-    if (c != ',') whole += c;
-  long cents = std::stol(whole) * 100 + std::stol(m[3]);
-  return m[1].length() > 0 ? -cents : cents;
-}
-
 AssertionResult toCupsPrompt(const Seat& seat) {
   seat.type("N");
   if (auto r = seat.run.waitForTextOnRow(seat.screen, 9, "How many cups to make?"); !r) return r;

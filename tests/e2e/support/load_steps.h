@@ -8,15 +8,19 @@
 
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
+#include "e2e/support/money_texts.h"
 
 // Steps of a play beyond the status screen, for the load tests: one business day and the end
 // of the play, each waiting for its screen.
 namespace e2e::load {
 
 inline constexpr const char* kToday = "07-04-1994";
+// Ten times faster, a minute's second 1: the visits are over long before the door counts
+// a minute spent, and the two-second wait for the terminal's answer takes a fifth.
+inline constexpr const char* kFastClock = "@1994-07-04 14:03:01 x10";
 
 // The money text the door shows ("$1,234.50", "-$0.40") in cents.
-std::optional<long> centsOf(std::string_view money);
+using e2e::centsOf;
 
 // N at the command prompt: the forecast and the cups question.
 ::testing::AssertionResult toCupsPrompt(const Seat& seat);

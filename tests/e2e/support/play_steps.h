@@ -8,22 +8,18 @@
 #include <vector>
 
 #include "e2e/support/door_run.h"
+#include "e2e/support/money_texts.h"
 #include "e2e/support/screen.h"
 
 // The business days of a play as the caller drives them, and the money texts the door shows.
 namespace e2e::play {
 
-// Money as whole cents, for the amounts a play can reach with whole cups and cent prices.
-using Cents = long long;
-
-// "$1.00", "-$0.40", "$1,234.50": the picture's form without its leading blanks.
-std::string moneyText(Cents amount);
-// The 24-character picture field, blanks on the left.
-std::string pictureText(Cents amount);
-// spzhigh.dat's form: no leading zero, trailing zeros dropped ("1", ".8", "1.4").
-std::string plainAmount(Cents amount);
-// The amount of a money text; nothing when the text is not one.
-std::optional<Cents> centsOf(std::string_view text);
+// The money texts, under the names the play tests know them by.
+using e2e::Cents;
+using e2e::centsOf;
+using e2e::moneyText;
+using e2e::pictureText;
+using e2e::plainAmount;
 
 // The characters from a cell up to the next blank.
 std::string wordAt(const Screen& screen, int row, int column);
