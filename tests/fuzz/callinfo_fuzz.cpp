@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   first.timeLeftMinutes = first.minutesLeft;
   const std::string written = dropfiles::callInfoBytes(first);
-  fuzz::require(fuzz::countOf(written, "\r\n") == 36, "the writer writes 36 lines");
+  fuzz::require(fuzz::occurrences(written, "\r\n") == 36, "the writer writes 36 lines");
 
   dropfiles::DoorState second;
   fuzz::fillUntouched(second);

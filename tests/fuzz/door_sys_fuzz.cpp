@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The door hands back the minutes left as they stand; unchanged here.
   first.timeLeftMinutes = first.minutesLeft;
   const std::string written = dropfiles::doorSysBytes(first);
-  fuzz::require(fuzz::countOf(written, "\r\n") == 52, "the writer writes 52 lines");
+  fuzz::require(fuzz::occurrences(written, "\r\n") == 52, "the writer writes 52 lines");
 
   dropfiles::DoorState second;
   fuzz::fillUntouched(second);

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   first.localMode = 0;
   first.timeLeftMinutes = first.minutesLeft;
   const std::string written = dropfiles::dorInfoBytes(first);
-  const size_t lines = fuzz::countOf(written, "\r\n");
+  const size_t lines = fuzz::occurrences(written, "\r\n");
   fuzz::require(lines == (first.dorInfoLine13.empty() ? 12u : 13u),
                 "12 lines, and a 13th when there is one to keep");
 

@@ -23,6 +23,7 @@
 #include "door_state_fields.h"
 #include "dropfiles/door_state.h"
 #include "dropfiles/drop_files.h"
+#include "support/text_bytes.h"
 
 namespace fuzz {
 
@@ -121,21 +122,8 @@ inline std::vector<std::string> sections(std::string_view input, size_t count) {
   return parts;
 }
 
-// Lines in order, each followed by CR LF.
-inline std::string crlfLines(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view line : lines) {
-    out += line;
-    out += "\r\n";
-  }
-  return out;
-}
-
-inline size_t countOf(std::string_view text, std::string_view part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
+using testing_support::crlfLines;
+using testing_support::occurrences;
 
 // A directory of the process's own under the system's temporary directory, removed at exit.
 // A path the door upper-cases still finds it, as the file layer matches names without regard to

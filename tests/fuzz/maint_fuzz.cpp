@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string written = game::maintenanceText(record);
   if (record.lastMaintenanceDate.find_first_of("\r\n") == std::string::npos)
-    fuzz::require(fuzz::countOf(written, "\r\n") == 2, "maint.dat is two records");
+    fuzz::require(fuzz::occurrences(written, "\r\n") == 2, "maint.dat is two records");
   const game::MaintenanceRecord back = game::parseMaintenance(written);
   // A quote inside an unquoted item cannot be written between quotes; the game writes dates.
   if (record.lastMaintenanceDate.find('"') == std::string::npos)

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   first.timeLeftMinutes = first.minutesLeft;
   const std::string written = dropfiles::sfDoorsBytes(first);
-  fuzz::require(fuzz::countOf(written, "\r\n") == 32, "the writer writes 32 lines");
+  fuzz::require(fuzz::occurrences(written, "\r\n") == 32, "the writer writes 32 lines");
 
   dropfiles::DoorState second;
   parse(second, written);
