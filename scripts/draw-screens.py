@@ -247,6 +247,11 @@ class Canvas:
                 if (r, c) not in self.cells:
                     raise ValueError('%s: cell %d,%d left unpainted' % (self.name, r, c))
 
+    def fills_window(self, r1, c1, r2, c2):
+        """The screen paints its one window whole and nothing outside it."""
+        self.within([(r1, c1, r2, c2)])
+        self.covers(r1, c1, r2, c2)
+
     def field(self, r, c, n, bg, fg=None):
         """The n cells the game writes at r, c are blanks on `bg` (and the text
         colour there would read)."""
@@ -661,8 +666,7 @@ def spz7():
         'C..C..C.',
     ])
     cv.blit(ic, 5, 66)
-    cv.within([(5, 39, 10, 74)])
-    cv.covers(5, 39, 10, 74)
+    cv.fills_window(5, 39, 10, 74)
     cv.field(7, 57, 4, BLUE)
     cv.field(9, 63, 3, BLUE)
     return cv
@@ -681,8 +685,7 @@ def spz6():
     cv.text(6, 52, 'SUNNY AND DRY!', YELLOW, BLUE)
     cv.text(8, 52, 'Thirsty crowds line', WHITE, BLUE)
     cv.text(9, 52, 'up for cold cups.', WHITE, BLUE)
-    cv.within([(5, 39, 10, 74)])
-    cv.covers(5, 39, 10, 74)
+    cv.fills_window(5, 39, 10, 74)
     return cv
 
 
@@ -707,8 +710,7 @@ def spz5():
     cv.center(8, ' RAINED OUT! ', WHITE, RED, 39, 74)
     cv.center(9, ' Not one customer came by, ', WHITE, BLACK, 39, 74)
     cv.center(10, ' and the cups cost the same. ', LGREY, BLACK, 39, 74)
-    cv.within([(5, 39, 10, 74)])
-    cv.covers(5, 39, 10, 74)
+    cv.fills_window(5, 39, 10, 74)
     return cv
 
 
@@ -728,8 +730,7 @@ def spz10():
     cv.text(9, 6, 'How many cups to make?', BLACK, PANEL)
     cv.put(9, 30, '[', DGREY, PANEL)
     cv.put(9, 37, ']', DGREY, PANEL)
-    cv.within([(5, 4, 10, 37)])
-    cv.covers(5, 4, 10, 37)
+    cv.fills_window(5, 4, 10, 37)
     cv.field(5, 23, 5, PANEL)
     cv.field(9, 31, 6, PANEL)
     return cv
@@ -745,8 +746,7 @@ def spz11():
     cv.text(15, 6, 'Price per cup', BLACK, PANEL)
     cv.put(15, 20, '[', DGREY, PANEL)
     cv.put(15, 28, ']', DGREY, PANEL)
-    cv.within([(11, 4, 16, 37)])
-    cv.covers(11, 4, 16, 37)
+    cv.fills_window(11, 4, 16, 37)
     cv.field(15, 21, 7, PANEL)
     return cv
 
@@ -778,8 +778,7 @@ def spz8():
     cv.blit(co, 16, 29)
     for i, c in enumerate(range(4, 38)):
         cv.put(20, c, '▀' if i % 2 else ' ', PANEL, BLACK if i % 2 else PANEL)
-    cv.within([(5, 4, 20, 37)])
-    cv.covers(5, 4, 20, 37)
+    cv.fills_window(5, 4, 20, 37)
     cv.field(8, 19, 16, PANEL)
     cv.field(9, 19, 16, PANEL)
     cv.field(11, 16, 16, PANEL)
@@ -800,8 +799,7 @@ def notice(name, headline, lines, icon):
     ic = Pix(8, 8)
     icon(ic)
     cv.blit(ic, 7, 5)
-    cv.within([(5, 4, 10, 37)])
-    cv.covers(5, 4, 10, 37)
+    cv.fills_window(5, 4, 10, 37)
     return cv
 
 
