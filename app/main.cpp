@@ -3,7 +3,7 @@
 
 #include "door/start.h"
 #include "dropfiles/door_state.h"
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "game/game_file_error.h"
 #include "game/visit.h"
 #include "output/error_report.h"
@@ -35,10 +35,10 @@ int run(int argc, char** argv) {
   output::Kit kit{ds, sys};
   try {
     game::runVisit(kit);
-  } catch (const dropfiles::KitError& e) {
+  } catch (const errors::KitError& e) {
     output::reportError(kit, e);
   } catch (const platform::IoError& e) {
-    output::reportError(kit, dropfiles::kitErrorFrom(e, 0));
+    output::reportError(kit, errors::kitErrorFrom(e, 0));
   } catch (const game::GameFileError& e) {
     terminal.restore();
     std::fprintf(stderr, "sprizzle: %s\n", e.what());

@@ -1,9 +1,9 @@
 #include "bulletins/top_ten.h"
 
-#include "dropfiles/kit_error.h"
 #include "dropfiles/line_file.h"
-#include "dropfiles/text_number.h"
+#include "errors/kit_error.h"
 #include "platform/files.h"
+#include "text/text_number.h"
 
 namespace bulletins {
 
@@ -19,14 +19,6 @@ constexpr size_t kShortestList = 10;
 const std::string kCrLf = "\r\n";
 const std::string kEsc = "\x1b";
 constexpr char kDoubleBar = static_cast<char>(205);
-
-std::string lowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string newListText(const std::string& programFileBase) {
   std::string text = programFileBase + ".BLT" + kCrLf;
@@ -79,11 +71,11 @@ std::string blanks(int count) {
 }  // namespace
 
 void properName(std::string& name) {
-  name = lowerCase(dropfiles::trimBlanks(name));
+  name = text::lowerCase(text::trimBlanks(name));
   if (name.size() < 2) return;
-  name[0] = upperCase(name[0]);
+  name[0] = text::upperCase(name[0]);
   for (size_t i = 1; i < name.size(); ++i)
-    if (name[i - 1] == ' ') name[i] = upperCase(name[i]);
+    if (name[i - 1] == ' ') name[i] = text::upperCase(name[i]);
 }
 
 std::string ansiBulletinName(const std::string& bulletinFile) {
@@ -117,10 +109,10 @@ bool enterScore(Scores& scores, Names& names, int32_t score, const std::string& 
   std::string name = withoutControlCharacters(userName);
   // The list holds names trimmed, so the caller is looked for by the trimmed name too; otherwise
   // a name with blanks around it would never find its own entry and could be listed twice.
-  const std::string caller = dropfiles::upperCase(dropfiles::trimBlanks(name));
+  const std::string caller = text::upperCase(text::trimBlanks(name));
   int end = kRanks - 1;
   for (int i = 0; i < kRanks; ++i) {
-    if (dropfiles::upperCase(names[static_cast<size_t>(i)]) != caller) continue;
+    if (text::upperCase(names[static_cast<size_t>(i)]) != caller) continue;
     if (scores[static_cast<size_t>(i)] >= score) return false;
     end = i;
     break;
@@ -139,7 +131,7 @@ bool enterScore(Scores& scores, Names& names, int32_t score, const std::string& 
 }
 
 std::string entryLine(int32_t score, const std::string& name) {
-  return dropfiles::numberItem(score) + "," + name + kCrLf;
+  return text::numberItem(score) + "," + name + kCrLf;
 }
 
 void parseEntryLine(const std::string& line, int32_t& score, std::string& name) {
@@ -152,7 +144,7 @@ void parseEntryLine(const std::string& line, int32_t& score, std::string& name) 
   std::string number;
   for (char c : line.substr(0, comma))
     if (c != ' ') number += c;
-  score = dropfiles::textToInt32(number);
+  score = text::textToInt32(number);
   name = line.substr(comma + 1);
 }
 
@@ -188,7 +180,7 @@ BulletinTexts bulletinTexts(const std::string& programName, const std::string& b
 
 void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFile, Scores& scores,
                 Names& names) {
-  listName = dropfiles::trimBlanks(kit.ds.programFileBase) + ".BUL";
+  listName = text::trimBlanks(kit.ds.programFileBase) + ".BUL";
   std::string bytes;
   try {
     const bool found = platform::fileExists(listName);
@@ -200,11 +192,11 @@ void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFi
       platform::writeFileAtomic(listName, bytes);
     }
   } catch (const platform::IoError& error) {
-    throw dropfiles::kitErrorFrom(error, kReadTopTenLine);
+    throw errors::kitErrorFrom(error, kReadTopTenLine);
   }
   const dropfiles::LineTable lines =
-      dropfiles::parseLines(bytes, kRanks + 1, dropfiles::AtEnd::fail, listName, kReadTopTenLine,
-                            dropfiles::Blanks::keep);
+      dropfiles::parseLines(bytes, kRanks + 1, dropfiles::AtEnd::kFail, listName, kReadTopTenLine,
+                            dropfiles::Blanks::kKeep);
   bulletinFile = lines[1];
   kit.ds.bulletinFile = bulletinFile;
   for (int i = 0; i < kRanks; ++i) {
@@ -223,7 +215,7 @@ void writeBulletins(output::Kit& kit, const std::string& listName, const Scores&
     platform::writeFileAtomic(bulletinFile, texts.plain);
     platform::writeFileAtomic(ansiBulletinName(bulletinFile), texts.ansi);
   } catch (const platform::IoError& error) {
-    throw dropfiles::kitErrorFrom(error, kWriteBulletinsLine);
+    throw errors::kitErrorFrom(error, kWriteBulletinsLine);
   }
 }
 

@@ -2,7 +2,7 @@
 
 // The door kit's top-ten list of a game and the two bulletins made from it: the list file
 // (programFileBase + ".BUL"), a plain bulletin (its first line names it) and an ANSI bulletin
-// beside it. File failures are thrown as dropfiles::KitError, for the kit's error report.
+// beside it. File failures are thrown as errors::KitError, for the kit's error report.
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "door/serial.h"
+#include "door/delay.h"
 #include "door/start.h"
 #include "dropfiles/callinfo.h"
 #include "dropfiles/chain_txt.h"
@@ -13,11 +13,11 @@
 #include "dropfiles/gtuser.h"
 #include "dropfiles/pcboard_sys.h"
 #include "dropfiles/sfdoors.h"
-#include "dropfiles/text_number.h"
 #include "dropfiles/userinfo.h"
 #include "dropfiles/users_sys.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
+#include "text/text_number.h"
 
 namespace door {
 
@@ -26,7 +26,7 @@ namespace {
 // Blanks that centre a text of this length on a terminal that cannot be told where to write.
 int centringBlanks(size_t plainLength) {
   const size_t counted = std::min<size_t>(plainLength, 78);
-  return dropfiles::toInt16((80.0L - static_cast<long double>(counted)) / 2);
+  return text::toInt16((80.0L - static_cast<long double>(counted)) / 2);
 }
 
 void showCentred(output::Kit& kit, const std::string& text, size_t plainLength, int fgColor,
@@ -41,7 +41,7 @@ void showCentred(output::Kit& kit, const std::string& text, size_t plainLength, 
 
 void showFarewell(output::Kit& kit) {
   const std::string& program = kit.ds.programName;
-  const std::string bbs = dropfiles::trimBlanks(kit.ds.bbsName);
+  const std::string bbs = text::trimBlanks(kit.ds.bbsName);
   output::newLines(kit, 1);
   showCentred(kit, "Thank you for using ^" + program + "^",
               ("Thank you for using " + program).size(), 14, 1);
@@ -118,7 +118,7 @@ void exitDoor(output::Kit& kit, const std::string& farewell) {
   } else {
     // A carrier lost during the farewell starts the exit again from inside showText; that
     // exit writes the drop file and ends the program, so this one never gets there.
-    if (dropfiles::upperCase(farewell) == "Y") showFarewell(kit);
+    if (text::upperCase(farewell) == "Y") showFarewell(kit);
     writeDropFile(kit);
   }
   if (kit.sys.line.isOpen()) kit.sys.line.close();

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
+#include "door/delay.h"
 #include "door/exit.h"
-#include "door/serial.h"
+#include "door/local_cells.h"
 #include "door/sysop_keys.h"
 #include "door/time_check.h"
 #include "output/text_output.h"

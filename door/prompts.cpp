@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "door/delay.h"
 #include "door/input.h"
-#include "door/serial.h"
-#include "dropfiles/text_number.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
 #include "platform/files.h"
+#include "text/text_number.h"
 
 namespace door {
 
@@ -106,7 +106,7 @@ void pressEnterOrExit(output::Kit& kit) {
 }
 
 void showFile(output::Kit& kit, const std::string& fileName) {
-  const std::string name = dropfiles::trimBlanks(fileName);
+  const std::string name = text::trimBlanks(fileName);
   if (name.empty() || !platform::fileExists(name)) {
     output::newLines(kit, 1);
     output::showText(kit, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0);

@@ -2,23 +2,23 @@
 
 #include <string_view>
 
+#include "door/delay.h"
 #include "door/exit.h"
-#include "door/serial.h"
 #include "door/time_check.h"
 #include "dropfiles/dorinfo.h"
 #include "dropfiles/drop_files.h"
 #include "dropfiles/file_access.h"
 #include "dropfiles/gtuser.h"
-#include "dropfiles/kit_error.h"
 #include "dropfiles/line_file.h"
 #include "dropfiles/sfdoors.h"
-#include "dropfiles/text_number.h"
-#include "dropfiles/text_parts.h"
 #include "dropfiles/userinfo.h"
 #include "dropfiles/users_sys.h"
+#include "errors/kit_error.h"
 #include "output/screen_control.h"
 #include "platform/files.h"
 #include "platform/signals.h"
+#include "text/text_number.h"
+#include "text/text_parts.h"
 
 namespace door {
 
@@ -44,13 +44,12 @@ int16_t irqOption(const output::Kit& kit) {
   const std::string& tail = kit.ds.commandTail;
   const size_t slash = tail.find('/');
   if (slash == std::string::npos) return 0;
-  if (dropfiles::contains(tail, "%IRQ%"))
-    return dropfiles::textToInt16(environmentText(kit, "IRQ"));
-  return dropfiles::textToInt16(tail.substr(slash + 1, 1));
+  if (text::contains(tail, "%IRQ%")) return text::textToInt16(environmentText(kit, "IRQ"));
+  return text::textToInt16(tail.substr(slash + 1, 1));
 }
 
 std::string configPath(const std::string& tail) {
-  return dropfiles::trimBlanks(tail.substr(0, tail.find(' ')));
+  return text::trimBlanks(tail.substr(0, tail.find(' ')));
 }
 
 void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
@@ -64,7 +63,7 @@ void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
   ds.nodeNumber = 1;
   ds.screenDisplayOn = -1;
   ds.logonTimeText = platform::hoursMinutesText(now);
-  ds.logonMinuteOfDay = dropfiles::minuteOfDayFrom(ds.logonTimeText);
+  ds.logonMinuteOfDay = text::minuteOfDayFrom(ds.logonTimeText);
   const std::string date = platform::dateText(now);  // mm-dd-yyyy
   ds.lastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(date.size() - 2);
   ds.connectSpeedText = "LOCAL";
@@ -139,20 +138,20 @@ void runReader(output::Kit& kit, SmallFileNotice notice, Read read) {
 // file edited on Linux has), each line as it stands.
 dropfiles::LineTable readConfiguration(output::Kit& kit, const std::string& path) {
   const std::string bytes = dropfiles::readWholeFile(path, kConfigReadLine);
-  dropfiles::LineTable line = dropfiles::parseLines(bytes, 6, dropfiles::AtEnd::stop, path,
-                                                    kConfigLinesLine, dropfiles::Blanks::keep);
+  dropfiles::LineTable line = dropfiles::parseLines(bytes, 6, dropfiles::AtEnd::kStop, path,
+                                                    kConfigLinesLine, dropfiles::Blanks::kKeep);
   if (line.linesInFile() < 4)
-    throw dropfiles::KitError(dropfiles::kInputPastEnd, kConfigLinesLine, path,
-                              "configuration file " + path + " holds fewer than 4 lines");
+    throw errors::KitError(errors::kInputPastEnd, kConfigLinesLine, path,
+                           "configuration file " + path + " holds fewer than 4 lines");
 
   auto& ds = kit.ds;
   // line 1: the drop file; the variables' values keep their own case
-  std::string dropPath = dropfiles::upperCase(dropfiles::trimBlanks(line[1]));
+  std::string dropPath = text::upperCase(text::trimBlanks(line[1]));
   replaceFirst(dropPath, "%PCBDRIVE%", environmentText(kit, "PCBDRIVE"));
   replaceFirst(dropPath, "%PCBDIR%", environmentText(kit, "PCBDIR"));
   ds.dropFilePath = dropPath;
   // line 2: the BBS name; lines 3 and 4 must be there but say nothing the door uses
-  ds.bbsName = dropfiles::trimBlanks(line[2]);
+  ds.bbsName = text::trimBlanks(line[2]);
   return line;
 }
 
@@ -160,9 +159,9 @@ dropfiles::LineTable readConfiguration(output::Kit& kit, const std::string& path
 void takeGtUserPortAndNode(dropfiles::DoorState& ds, const dropfiles::LineTable& config) {
   if (config.linesInFile() >= 5) {
     ds.comPortText = config[5];
-    ds.comPortNumber = dropfiles::textToInt16(config[5]);
+    ds.comPortNumber = text::textToInt16(config[5]);
   }
-  if (config.linesInFile() >= 6) ds.nodeNumber = dropfiles::textToInt16(config[6]);
+  if (config.linesInFile() >= 6) ds.nodeNumber = text::textToInt16(config[6]);
   if (ds.comPortNumber < 1) ds.comPortNumber = 1;
   if (ds.nodeNumber < 1) ds.nodeNumber = 1;
 }
@@ -185,7 +184,7 @@ void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
     runReader(kit, SmallFileNotice::kRedPathThenWait, [&] { dropfiles::readCallInfo(ds); });
   } else if (path.ends_with("CHAIN.TXT")) {
     runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readChainTxt(ds); });
-  } else if (dropfiles::contains(dropfiles::rightText(path, 12), "DORINFO")) {
+  } else if (text::contains(text::rightText(path, 12), "DORINFO")) {
     runReader(kit, SmallFileNotice::kRedPath, [&] { dropfiles::readDorInfo(ds, kit.sys.clock); });
   } else if (path.ends_with("SFDOORS.DAT")) {
     runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readSfDoors(ds, kit.sys.clock); });
@@ -204,7 +203,7 @@ void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
 }  // namespace
 
 bool startedLocal(const dropfiles::DoorState& ds) {
-  return dropfiles::contains(ds.commandTail, "LOCAL");
+  return text::contains(ds.commandTail, "LOCAL");
 }
 
 std::string commandTailFrom(int argc, const char* const* argv) {
@@ -213,7 +212,7 @@ std::string commandTailFrom(int argc, const char* const* argv) {
     if (!tail.empty()) tail += ' ';
     tail += argv[i];
   }
-  return dropfiles::upperCase(dropfiles::trimLeadingBlanks(tail));
+  return text::upperCase(text::trimLeadingBlanks(tail));
 }
 
 void checkDosVersion(output::Kit& kit, int major) {
@@ -242,7 +241,7 @@ void completeStartDoor(output::Kit& kit) {
     try {
       line.open(ds.comPortNumber, ds.irqNumber, 8, 0, 0, 2);
     } catch (const platform::IoError& error) {
-      throw dropfiles::kitErrorFrom(error, kLineOpenLine);
+      throw errors::kitErrorFrom(error, kLineOpenLine);
     }
     kit.carrierHandler = [&kit] { carrierLost(kit); };
     kit.carrierEventEnabled = true;
@@ -257,6 +256,11 @@ void completeStartDoor(output::Kit& kit) {
   ds.sysopKeysAllowed = (startedLocal(ds) || ownKeyboard) ? 1 : 0;
 
   output::clearScreen(kit, 0);
+}
+
+void getDosVersion(int& major, int& minor) {
+  major = 3;
+  minor = 30;
 }
 
 void startDoor(output::Kit& kit) {

@@ -21,6 +21,9 @@ void startDoor(output::Kit& kit);
 
 // The steps of startDoor that stand on their own.
 
+// This platform stands in for DOS 3.3 and later.
+void getDosVersion(int& major, int& minor);
+
 // Refuses a DOS older than 3 (a message on the local screen, then exitDoor("N")); returns
 // for any later one.
 void checkDosVersion(output::Kit& kit, int major);

@@ -1,7 +1,7 @@
 #include "door/time_check.h"
 
+#include "door/delay.h"
 #include "door/exit.h"
-#include "door/serial.h"
 #include "output/status_line.h"
 #include "output/text_output.h"
 

@@ -4,7 +4,7 @@
 #include "dropfiles/error_lines.h"
 #include "dropfiles/file_access.h"
 #include "dropfiles/line_file.h"
-#include "dropfiles/text_parts.h"
+#include "text/text_parts.h"
 
 namespace dropfiles {
 
@@ -16,14 +16,14 @@ constexpr size_t kMinimumBytes = 12;
 // COM0 is the BBS's word for a local call; the door still names port 1 then.
 void readPort(DoorState& ds, const std::string& port) {
   ds.comPortText = port;
-  const int16_t number = comPortNumberOf(port);
+  const int16_t number = text::comPortNumberOf(port);
   ds.comPortNumber = number != 0 ? number : 1;
   if (port == "COM0") ds.connectSpeedText = "LOCAL";
 }
 
 // The x of DORINFOx.DEF: the 8th of the path's last 12 characters; not a node above 0 is 1.
 int16_t nodeFromPath(const std::string& path) {
-  int16_t node = textToInt16(midText(rightText(path, 12), 8, 1));
+  int16_t node = text::textToInt16(text::midText(text::rightText(path, 12), 8, 1));
   return node > 0 ? node : 1;
 }
 
@@ -31,7 +31,7 @@ int16_t nodeFromPath(const std::string& path) {
 
 void parseDorInfo(DoorState& ds, std::string_view bytes, const platform::WallTime& now) {
   checkMinimumSize(bytes, kMinimumBytes, ds.dropFilePath);
-  LineTable line = parseLines(bytes, kLines, AtEnd::stop, ds.dropFilePath, kReadDorInfoLine);
+  LineTable line = parseLines(bytes, kLines, AtEnd::kStop, ds.dropFilePath, kReadDorInfoLine);
   ds.dropBbsName = line[1];
   ds.sysopFirstName = line[2];
   ds.sysopLastName = line[3];
@@ -47,15 +47,15 @@ void parseDorInfo(DoorState& ds, std::string_view bytes, const platform::WallTim
   ds.callingFrom = line[9];
   ds.graphicsModeText = line[10];
   ds.ansiColor = line[10] == "0" ? 0 : -1;
-  ds.securityLevel = textToInt32(line[11]);
-  ds.minutesLeft = textToInt16(line[12]);
+  ds.securityLevel = text::textToInt32(line[11]);
+  ds.minutesLeft = text::textToInt16(line[12]);
   ds.dorInfoLine13 = line[13];
   ds.nodeNumber = nodeFromPath(ds.dropFilePath);
   // The format gives no logon time nor call count: the door's start stands in for them.
   ds.screenDisplayOn = -1;
   ds.dteRateText = ds.connectSpeedText;
   ds.logonTimeText = platform::hoursMinutesText(now);
-  ds.logonMinuteOfDay = minuteOfDayFrom(ds.logonTimeText);
+  ds.logonMinuteOfDay = text::minuteOfDayFrom(ds.logonTimeText);
   ds.timesOn = 1;
   ds.lastCallDate = "01-01-80";
   ds.dropFileKind = kDorInfoKind;
@@ -63,7 +63,7 @@ void parseDorInfo(DoorState& ds, std::string_view bytes, const platform::WallTim
 
 std::string dorInfoBytes(const DoorState& ds) {
   std::vector<std::string> lines = {
-      trimBlanks(ds.dropBbsName),                                // 1
+      text::trimBlanks(ds.dropBbsName),                          // 1
       ds.sysopFirstName,                                         // 2
       ds.sysopLastName,                                          // 3
       ds.localMode == 1 ? std::string("COM0") : ds.comPortText,  // 4
@@ -73,8 +73,8 @@ std::string dorInfoBytes(const DoorState& ds) {
       ds.lastName,                                               // 8
       ds.callingFrom,                                            // 9
       ds.graphicsModeText,                                       // 10
-      leadingBlankNumber(ds.securityLevel),                      // 11
-      leadingBlankNumber(ds.timeLeftMinutes),                    // 12
+      text::leadingBlankNumber(ds.securityLevel),                // 11
+      text::leadingBlankNumber(ds.timeLeftMinutes),              // 12
   };
   if (!ds.dorInfoLine13.empty()) lines.push_back(ds.dorInfoLine13);
   return joinLines(lines);

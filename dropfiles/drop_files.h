@@ -21,8 +21,8 @@ class TooSmallFile : public std::runtime_error {
 };
 
 // Readers fill the record from the file at ds.dropFilePath and set ds.dropFileKind; writers
-// put it back. Failures are KitError, those of the file layer included. The USERS.SYS pair and
-// the readers that need the clock are declared with their format.
+// put it back. Failures are errors::KitError, those of the file layer included. The USERS.SYS pair
+// and the readers that need the clock are declared with their format.
 void readDoorSys(DoorState& ds);
 void writeDoorSys(const DoorState& ds);
 void readPcboardSys(DoorState& ds, const platform::Environment& environment);

@@ -1,6 +1,6 @@
 #include "dropfiles/file_access.h"
 
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "platform/files.h"
 
 namespace dropfiles {
@@ -9,25 +9,26 @@ std::string readWholeFile(const std::string& path, int errorLine) {
   try {
     return platform::readFile(path);
   } catch (const platform::IoError& error) {
-    throw kitErrorFrom(error, errorLine);
+    throw errors::kitErrorFrom(error, errorLine);
   }
 }
 
 std::string readRecord(const std::string& path, long recordNumber, size_t recordSize,
                        int errorLine) {
   if (recordNumber < 1)
-    throw KitError(kBadRecordNumber, errorLine, path,
-                   "record " + std::to_string(recordNumber) + " does not exist");
+    throw errors::KitError(errors::kBadRecordNumber, errorLine, path,
+                           "record " + std::to_string(recordNumber) + " does not exist");
   std::string record;
   try {
     record =
         platform::readAt(path, static_cast<uint64_t>(recordNumber - 1) * recordSize, recordSize);
   } catch (const platform::IoError& error) {
-    throw kitErrorFrom(error, errorLine);
+    throw errors::kitErrorFrom(error, errorLine);
   }
   if (record.size() < recordSize)
-    throw KitError(kInputPastEnd, errorLine, path,
-                   "record " + std::to_string(recordNumber) + " lies beyond the end of the file");
+    throw errors::KitError(
+        errors::kInputPastEnd, errorLine, path,
+        "record " + std::to_string(recordNumber) + " lies beyond the end of the file");
   return record;
 }
 
@@ -35,7 +36,7 @@ void replaceFile(const std::string& path, const std::string& bytes, int errorLin
   try {
     platform::writeFileAtomic(path, bytes);
   } catch (const platform::IoError& error) {
-    throw kitErrorFrom(error, errorLine);
+    throw errors::kitErrorFrom(error, errorLine);
   }
 }
 

@@ -6,9 +6,9 @@
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
 #include "dropfiles/file_access.h"
-#include "dropfiles/kit_error.h"
 #include "dropfiles/line_file.h"
-#include "dropfiles/text_parts.h"
+#include "errors/kit_error.h"
+#include "text/text_parts.h"
 
 namespace dropfiles {
 
@@ -25,8 +25,9 @@ std::array<size_t, kSeparators + 1> findBlanks(const std::string& line, const st
     if (k == 7) from = blank[6] + 2;
     blank[k] = from < line.size() ? line.find(' ', from) : std::string::npos;
     if (blank[k] == std::string::npos)
-      throw KitError(kInputPastEnd, kReadGtUserLine, path,
-                     "GTUSER.BBS has " + std::to_string(k - 1) + " of its nine field blanks");
+      throw errors::KitError(
+          errors::kInputPastEnd, kReadGtUserLine, path,
+          "GTUSER.BBS has " + std::to_string(k - 1) + " of its nine field blanks");
     from = blank[k] + 1;
   }
   return blank;
@@ -40,7 +41,7 @@ void readSpeed(DoorState& ds, const std::string& field) {
   } else {
     ds.connectSpeedText = field;
   }
-  if (contains(field, "LOCAL")) ds.connectSpeedText = "LOCAL";
+  if (text::contains(field, "LOCAL")) ds.connectSpeedText = "LOCAL";
 }
 
 }  // namespace
@@ -53,13 +54,15 @@ int32_t gtUserSecurityLevel(char c) {
 }
 
 void parseGtUser(DoorState& ds, std::string_view bytes, const platform::WallTime& now) {
-  std::string line = parseLines(bytes, 1, AtEnd::fail, ds.dropFilePath, kReadGtUserLine)[1];
+  std::string line = parseLines(bytes, 1, AtEnd::kFail, ds.dropFilePath, kReadGtUserLine)[1];
   if (line.empty())
-    throw KitError(kInputPastEnd, kReadGtUserLine, ds.dropFilePath, "GTUSER.BBS has no fields");
+    throw errors::KitError(errors::kInputPastEnd, kReadGtUserLine, ds.dropFilePath,
+                           "GTUSER.BBS has no fields");
   ds.securityLevel = gtUserSecurityLevel(line[0]);
   std::array<size_t, kSeparators + 1> blank = findBlanks(line, ds.dropFilePath);
   auto field = [&](int k) {
-    return trimBlanks(std::string_view(line).substr(blank[k - 1] + 1, blank[k] - blank[k - 1] - 1));
+    return text::trimBlanks(
+        std::string_view(line).substr(blank[k - 1] + 1, blank[k] - blank[k - 1] - 1));
   };
   ds.firstName = field(2);
   ds.lastName = field(3) == ";" ? " " : field(3);
@@ -68,13 +71,13 @@ void parseGtUser(DoorState& ds, std::string_view bytes, const platform::WallTime
   if (field(6) == "ANSI") ds.ansiColor = -1;
   ds.lastCallDate = field(7);
   // The line ends with the logon time, hh:mm.
-  ds.logonTimeText = rightText(line, 5);
-  ds.logonMinuteOfDay = minuteOfDayFrom(ds.logonTimeText);
+  ds.logonTimeText = text::rightText(line, 5);
+  ds.logonMinuteOfDay = text::minuteOfDayFrom(ds.logonTimeText);
   // Minutes since the logon, across midnight as the time accounting counts them.
   int sinceLogon = now.hour * 60 + now.minute - ds.logonMinuteOfDay;
   if (sinceLogon < 0) sinceLogon += 1440;
-  long double limit = std::min(textToNumber(field(8)), textToNumber(field(9)));
-  ds.minutesLeft = toInt16(limit - sinceLogon);
+  long double limit = std::min(text::textToNumber(field(8)), text::textToNumber(field(9)));
+  ds.minutesLeft = text::toInt16(limit - sinceLogon);
   ds.screenDisplayOn = -1;
   ds.dropFileKind = kGtUserKind;
 }

@@ -1,8 +1,8 @@
 #include "dropfiles/line_file.h"
 
 #include "dropfiles/drop_files.h"
-#include "dropfiles/kit_error.h"
-#include "dropfiles/text_number.h"
+#include "errors/kit_error.h"
+#include "text/text_number.h"
 
 namespace dropfiles {
 
@@ -18,9 +18,9 @@ LineTable parseLines(std::string_view bytes, int count, AtEnd atEnd, const std::
   int read = 0;
   for (; read < count; ++read) {
     if (pos >= data.size()) {
-      if (atEnd == AtEnd::stop) break;
-      throw KitError(kInputPastEnd, errorLine, path,
-                     "the file ends before line " + std::to_string(read + 1));
+      if (atEnd == AtEnd::kStop) break;
+      throw errors::KitError(errors::kInputPastEnd, errorLine, path,
+                             "the file ends before line " + std::to_string(read + 1));
     }
     size_t end = data.find_first_of("\r\n", pos);
     std::string_view line = data.substr(pos, end == std::string_view::npos ? end : end - pos);
@@ -30,7 +30,7 @@ LineTable parseLines(std::string_view bytes, int count, AtEnd atEnd, const std::
       pos = end + 2;
     else
       pos = end + 1;
-    lines[read] = blanks == Blanks::trim ? trimBlanks(line) : std::string(line);
+    lines[read] = blanks == Blanks::kTrim ? text::trimBlanks(line) : std::string(line);
   }
   return LineTable(std::move(lines), read);
 }

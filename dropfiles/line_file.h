@@ -9,11 +9,11 @@ namespace dropfiles {
 
 // What reading a line beyond the last one of the file means.
 enum class AtEnd {
-  fail,  // a run-time failure (Input Past End)
-  stop,  // reading stops; the lines not read are empty
+  kFail,  // a run-time failure (Input Past End)
+  kStop,  // reading stops; the lines not read are empty
 };
 
-enum class Blanks { trim, keep };
+enum class Blanks { kTrim, kKeep };
 
 // Lines 1 to the count asked for, as a line file's reader stores them.
 class LineTable {
@@ -33,9 +33,9 @@ class LineTable {
 
 // Splits a line file's bytes into lines 1 to `count`. A line ends with CR LF (or a lone CR or
 // LF, as a file edited on this side may have it); a Ctrl-Z ends the file, as on DOS. With
-// AtEnd::fail a file of fewer lines throws KitError(Input Past End) naming `path`.
+// AtEnd::kFail a file of fewer lines throws errors::KitError(Input Past End) naming `path`.
 LineTable parseLines(std::string_view bytes, int count, AtEnd atEnd, const std::string& path,
-                     int errorLine, Blanks blanks = Blanks::trim);
+                     int errorLine, Blanks blanks = Blanks::kTrim);
 
 // The start-up's "Error reading " + path when the file holds fewer than `minimum` bytes.
 void checkMinimumSize(std::string_view bytes, size_t minimum, const std::string& path);

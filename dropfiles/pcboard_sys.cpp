@@ -3,10 +3,10 @@
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
 #include "dropfiles/file_access.h"
-#include "dropfiles/kit_error.h"
 #include "dropfiles/line_file.h"
 #include "dropfiles/record_bytes.h"
-#include "dropfiles/text_parts.h"
+#include "errors/kit_error.h"
+#include "text/text_parts.h"
 
 namespace dropfiles {
 
@@ -62,7 +62,7 @@ void readSwitches(DoorState& ds, const PcboardSysRecord& r) {
   ds.printerOn = switchFlag(textAt<kPrinter>(r));
   ds.pageBellOn = switchFlag(textAt<kPageBell>(r));
   ds.callerAlarmOn = switchFlag(textAt<kCallerAlarm>(r));
-  ds.sysopFlagText = trimBlanks(textAt<kSysopFlag>(r));
+  ds.sysopFlagText = text::trimBlanks(textAt<kSysopFlag>(r));
   ds.errorCorrecting = textAt<kErrorCorrected>(r) == "-1" ? 1 : 0;
   bool colour = textAt<kGraphics>(r) == "Y";
   ds.graphicsModeText = colour ? "Y" : "N";
@@ -72,8 +72,8 @@ void readSwitches(DoorState& ds, const PcboardSysRecord& r) {
 
 void readCallerAndTime(DoorState& ds, const PcboardSysRecord& r, int kind) {
   ds.userRecordNumber = int16At<kRecordNumber>(r);
-  ds.firstName = trimBlanks(textAt<kFirstName>(r));
-  if (kind == kPcboardSysKind) ds.userPassword = trimBlanks(textAt<kPassword>(r));
+  ds.firstName = text::trimBlanks(textAt<kFirstName>(r));
+  if (kind == kPcboardSysKind) ds.userPassword = text::trimBlanks(textAt<kPassword>(r));
   ds.logonMinuteOfDay = int16At<kLogonMinute>(r);
   if (kind == kPcboardSysKind) ds.minutesUsed = int16At<kMinutesUsed>(r);
   ds.logonTimeText = textAt<kLogonTime>(r);
@@ -82,11 +82,11 @@ void readCallerAndTime(DoorState& ds, const PcboardSysRecord& r, int kind) {
   ds.conferenceExitedText = textAt<kConference>(r);
   if (kind == kPcboardSysKind) {
     ds.pcboardSysText80 = textAt<kText80>(r);
-    ds.userName = trimBlanks(textAt<kFullName>(r));
+    ds.userName = text::trimBlanks(textAt<kFullName>(r));
   }
   ds.minutesLeft = int16At<kMinutesLeft>(r);
   ds.nodeNumber = static_cast<int16_t>(codeAt<kNode>(r));
-  ds.comPortNumber = textToInt16(textAt<kComPort>(r));
+  ds.comPortNumber = text::textToInt16(textAt<kComPort>(r));
 }
 
 }  // namespace
@@ -94,8 +94,8 @@ void readCallerAndTime(DoorState& ds, const PcboardSysRecord& r, int kind) {
 void parsePcboardSys(DoorState& ds, std::string_view bytes, int kind, const std::string& path) {
   checkMinimumSize(bytes, kPcboardSysSize, kind == kPcboardSysKind ? path : "PCBOARD.SYS");
   PcboardSysRecord r = recordFrom<kPcboardSysSize>(bytes);
-  ds.connectSpeedText = upperCase(trimBlanks(textAt<kConnectSpeed>(r)));
-  ds.dteRateText = trimBlanks(textAt<kDteRate>(r));
+  ds.connectSpeedText = text::upperCase(text::trimBlanks(textAt<kConnectSpeed>(r)));
+  ds.dteRateText = text::trimBlanks(textAt<kDteRate>(r));
   // No speed: the BBS has no caller for the door, which leaves without a word.
   if (ds.connectSpeedText.empty()) throw platform::ProgramEnd{0};
   readSwitches(ds, r);
@@ -105,7 +105,8 @@ void parsePcboardSys(DoorState& ds, std::string_view bytes, int kind, const std:
 std::string updatedPcboardSys(const DoorState& ds, std::string_view fileBytes, int kind,
                               const std::string& path, int errorLine) {
   if (fileBytes.size() < kPcboardSysSize)
-    throw KitError(kInputPastEnd, errorLine, path, "PCBOARD.SYS no longer holds its record");
+    throw errors::KitError(errors::kInputPastEnd, errorLine, path,
+                           "PCBOARD.SYS no longer holds its record");
   PcboardSysRecord r = recordFrom<kPcboardSysSize>(fileBytes);
   putText<kDisplay>(r, switchText(ds.screenDisplayOn));
   putText<kPrinter>(r, switchText(ds.printerOn));
@@ -117,7 +118,7 @@ std::string updatedPcboardSys(const DoorState& ds, std::string_view fileBytes, i
   putInt16<kMinutesUsed>(r, ds.minutesUsed);
   putInt16<kKAllowed>(r, static_cast<int16_t>(ds.bytesAllowed / 1024));
   // The USERS.SYS kind never read these four bytes, so it leaves them.
-  if (kind == kPcboardSysKind) putText<kText80>(r, trimBlanks(ds.pcboardSysText80));
+  if (kind == kPcboardSysKind) putText<kText80>(r, text::trimBlanks(ds.pcboardSysText80));
   putInt16<kMinutesLeft>(r, ds.timeLeftMinutes);
   return bytesOf(r) + std::string(fileBytes.substr(kPcboardSysSize));
 }
@@ -125,14 +126,15 @@ std::string updatedPcboardSys(const DoorState& ds, std::string_view fileBytes, i
 void parseUsersFileRecord(DoorState& ds, std::string_view record, int kind) {
   UsersFileRecord r = recordFrom<kUsersFileRecordSize>(record);
   // yymmdd as stored; the door shows mm-dd-yy
-  std::string stored = trimBlanks(textAt<kLastCall>(r));
-  ds.lastCallDate = midText(stored, 3, 2) + "-" + midText(stored, 5, 2) + "-" + leftText(stored, 2);
+  std::string stored = text::trimBlanks(textAt<kLastCall>(r));
+  ds.lastCallDate = text::midText(stored, 3, 2) + "-" + text::midText(stored, 5, 2) + "-" +
+                    text::leftText(stored, 2);
   ds.lastNewScanDate = textAt<kLastScan>(r);
   ds.expirationDateText = textAt<kExpiration>(r);
   if (kind != kPcboardSysKind) return;
-  ds.callingFrom = trimBlanks(textAt<kCity>(r));
-  ds.dataPhone = trimBlanks(textAt<kDataPhone>(r));
-  ds.homePhone = trimBlanks(textAt<kHomePhone>(r));
+  ds.callingFrom = text::trimBlanks(textAt<kCity>(r));
+  ds.dataPhone = text::trimBlanks(textAt<kDataPhone>(r));
+  ds.homePhone = text::trimBlanks(textAt<kHomePhone>(r));
   ds.expertModeText = textAt<kExpertMode>(r);
   ds.defaultProtocolText = textAt<kProtocol>(r);
   ds.securityLevel = codeAt<kSecurity>(r);
@@ -147,18 +149,18 @@ std::string pcboardDatPath(const std::string& pcboardSysPath,
                            const platform::Environment& environment) {
   std::optional<std::string> fromEnvironment = environment.get("PCBDAT");
   if (fromEnvironment && !fromEnvironment->empty()) return *fromEnvironment;
-  std::string path = trimBlanks(pcboardSysPath);
-  return leftText(path, path.size() < 3 ? 0 : path.size() - 3) + "DAT";
+  std::string path = text::trimBlanks(pcboardSysPath);
+  return text::leftText(path, path.size() < 3 ? 0 : path.size() - 3) + "DAT";
 }
 
 std::string usersFileFromPcboardDat(std::string_view bytes, const std::string& path) {
   LineTable line =
-      parseLines(bytes, kPcboardDatLines, AtEnd::fail, path, kFindPcboardDatLine, Blanks::keep);
+      parseLines(bytes, kPcboardDatLines, AtEnd::kFail, path, kFindPcboardDatLine, Blanks::kKeep);
   return line[29];  // line 29: the users file
 }
 
 std::string siblingPcboardSysPath(const std::string& usersSysPath) {
-  return leftText(usersSysPath, usersSysPath.size() < 9 ? 0 : usersSysPath.size() - 9) +
+  return text::leftText(usersSysPath, usersSysPath.size() < 9 ? 0 : usersSysPath.size() - 9) +
          "PCBOARD.SYS";
 }
 

@@ -1,6 +1,6 @@
 #include "dropfiles/record_bytes.h"
 
-#include "dropfiles/text_number.h"
+#include "text/text_number.h"
 
 namespace dropfiles {
 
@@ -8,7 +8,7 @@ std::string cleanedText(std::string_view field) {
   std::string text(field);
   for (char& c : text)
     if (c == '\0') c = ' ';
-  return trimBlanks(text);
+  return text::trimBlanks(text);
 }
 
 }  // namespace dropfiles

@@ -4,7 +4,7 @@
 #include "dropfiles/error_lines.h"
 #include "dropfiles/file_access.h"
 #include "dropfiles/line_file.h"
-#include "dropfiles/text_parts.h"
+#include "text/text_parts.h"
 
 namespace dropfiles {
 
@@ -14,22 +14,22 @@ constexpr int kLines = 19;
 
 // Only these lines override DOOR.SYS; the rest of the file is read past.
 void parseUserInfo(DoorState& ds, std::string_view bytes) {
-  LineTable line = parseLines(bytes, kLines, AtEnd::stop, ds.dropFilePath, kReadUserInfoLine);
+  LineTable line = parseLines(bytes, kLines, AtEnd::kStop, ds.dropFilePath, kReadUserInfoLine);
   ds.userName = line[1];
   ds.connectSpeedText = line[2];
   ds.ansiInNgText = line[4];
   ds.errorCorrecting = line[5] == "Y" ? 1 : 0;
   // line 6: logon time, hh:mm and more
-  ds.logonTimeText = trimBlanks(leftText(line[6], 5));
-  ds.logonMinuteOfDay = minuteOfDayFrom(ds.logonTimeText);
-  ds.minutesLeft = textToInt16(line[8]);
+  ds.logonTimeText = text::trimBlanks(text::leftText(line[6], 5));
+  ds.logonMinuteOfDay = text::minuteOfDayFrom(ds.logonTimeText);
+  ds.minutesLeft = text::textToInt16(line[8]);
   ds.aliasName = line[15];
   ds.lastNewScanDate = line[19];
   ds.dropFileKind = kUserInfoKind;
 }
 
 std::string doorSysBesideUserInfo(const std::string& userInfoPath) {
-  return leftText(userInfoPath, userInfoPath.size() >= 12 ? userInfoPath.size() - 12 : 0) +
+  return text::leftText(userInfoPath, userInfoPath.size() >= 12 ? userInfoPath.size() - 12 : 0) +
          "DOOR.SYS";
 }
 

@@ -3,10 +3,10 @@
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
 #include "dropfiles/file_access.h"
-#include "dropfiles/kit_error.h"
 #include "dropfiles/pcboard_sys.h"
 #include "dropfiles/record_bytes.h"
-#include "dropfiles/text_number.h"
+#include "errors/kit_error.h"
+#include "text/text_number.h"
 
 namespace dropfiles {
 
@@ -40,14 +40,16 @@ static_assert(kMessagesLeft.end() == kUsersSysSize);
 
 void requireRecord(std::string_view bytes, const std::string& path, int errorLine) {
   if (bytes.size() < kUsersSysSize)
-    throw KitError(kInputPastEnd, errorLine, path, "USERS.SYS holds no whole record");
+    throw errors::KitError(errors::kInputPastEnd, errorLine, path,
+                           "USERS.SYS holds no whole record");
 }
 
 // A code byte holds 0 to 255 only; anything else is refused rather than cut.
 uint8_t codeByte(int value, const char* what, const std::string& path) {
   if (value < 0 || value > 255)
-    throw KitError(kIllegalFunctionCall, kWriteUsersSysLine, path,
-                   std::string(what) + " " + std::to_string(value) + " does not fit one byte");
+    throw errors::KitError(
+        errors::kIllegalFunctionCall, kWriteUsersSysLine, path,
+        std::string(what) + " " + std::to_string(value) + " does not fit one byte");
   return static_cast<uint8_t>(value);
 }
 
@@ -59,8 +61,8 @@ void parseUsersSys(DoorState& ds, std::string_view bytes, const std::string& pat
   ds.userName = cleanedText(textAt<kName>(r));
   ds.callingFrom = cleanedText(textAt<kCity>(r));
   ds.userPassword = cleanedText(textAt<kPassword>(r));
-  ds.dataPhone = trimBlanks(textAt<kDataPhone>(r));
-  ds.homePhone = trimBlanks(textAt<kHomePhone>(r));
+  ds.dataPhone = text::trimBlanks(textAt<kDataPhone>(r));
+  ds.homePhone = text::trimBlanks(textAt<kHomePhone>(r));
   ds.expertModeText = codeAt<kExpertMode>(r) == 1 ? "Y" : "N";
   ds.defaultProtocolText = textAt<kProtocol>(r);
   ds.securityLevel = int16At<kSecurity>(r);

@@ -101,15 +101,15 @@ Settlement settleDay(float cupsMade, float cupsSold, Money pricePerCup, Money co
 }
 
 CostRiseResult costRiseEvent(Money costPerCup, Random& random) {
-  CostRiseResult result{CostRise::none, costPerCup};
+  CostRiseResult result{CostRise::kNone, costPerCup};
   if (costPerCup >= kCostRiseLimit) return result;
   float d = draw(random, 100);
   if (d <= 10) {
-    result = {CostRise::cent, costPerCup + kCent};
+    result = {CostRise::kCent, costPerCup + kCent};
   } else if (d <= 20) {
-    result = {CostRise::twoCents, costPerCup + kCent + kCent};
+    result = {CostRise::kTwoCents, costPerCup + kCent + kCent};
   } else if (d <= 25) {
-    result = {CostRise::anotherCent, costPerCup + kCent};
+    result = {CostRise::kAnotherCent, costPerCup + kCent};
   }
   return result;
 }

@@ -72,10 +72,10 @@ Settlement settleDay(float cupsMade, float cupsSold, Money pricePerCup, Money co
                      bool rainedOut, Money cash);
 
 // The three rises of the table, each with its own screen: draws 1..10, 11..20 and 21..25.
-enum class CostRise { none, cent, twoCents, anotherCent };
+enum class CostRise { kNone, kCent, kTwoCents, kAnotherCent };
 
 struct CostRiseResult {
-  CostRise event = CostRise::none;
+  CostRise event = CostRise::kNone;
   Money costPerCup;
 };
 

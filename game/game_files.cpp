@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cmath>
 
-#include "dropfiles/text_number.h"
 #include "game/game_file_error.h"
 #include "game/item_reader.h"
 #include "platform/files.h"
+#include "text/text_number.h"
 
 namespace game {
 
@@ -145,7 +145,7 @@ std::vector<std::string> formatMoney(const std::vector<Money>& amounts) {
   for (Money amount : amounts) {
     std::string picture = pictureText(amount);
     scratch += picture + "\r\n";
-    shown.push_back(dropfiles::trimLeadingBlanks(picture));
+    shown.push_back(text::trimLeadingBlanks(picture));
   }
   writeGameFile(kMoneyScratchFile, scratch);
   return shown;

@@ -6,12 +6,12 @@
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/prompts.h"
-#include "dropfiles/text_number.h"
 #include "game/game_file_error.h"
 #include "game/item_reader.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
 #include "platform/files.h"
+#include "text/text_number.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ constexpr const char* kPlainBulletinCopy = "sprzl33.blt";
 // A straight file copy: the target from sysop.cfg is only ever a path, never a command. A
 // failed copy is not reported, and an empty target means no copy.
 void copyBulletin(const std::string& from, const std::string& target) {
-  const std::string to = dropfiles::trimBlanks(target);
+  const std::string to = text::trimBlanks(target);
   if (to.empty()) return;
   try {
     platform::copyFile(from, to);
@@ -108,7 +108,7 @@ void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash, Money a
   recordFinishedPlay(kit, config, cash, allTimeHighAmount);
   output::showText(kit, "Would you like to view the %^TOP TEN^ (Y/N)", 15, 0, 0, 0, 15, 1, 0, 1, 0);
   door::getInput(kit, 1, 180, 15, 0);
-  if (dropfiles::upperCase(kit.ds.inputText) == "Y") {
+  if (text::upperCase(kit.ds.inputText) == "Y") {
     output::clearScreen(kit, 0);
     door::showFile(kit, kAnsiBulletinCopy);
     door::pressEnter(kit);
@@ -124,8 +124,7 @@ void viewHighScore(output::Kit& kit) {
   // The holder is another caller: no control character of that name reaches this terminal.
   output::showText(kit, bulletins::withoutControlCharacters(shown.holderName), 15, 0, 0, 0, 11, 30,
                    0, 0, 0);
-  output::showText(kit, dropfiles::trimLeadingBlanks(shown.amountLine), 15, 0, 0, 0, 14, 30, 0, 0,
-                   0);
+  output::showText(kit, text::trimLeadingBlanks(shown.amountLine), 15, 0, 0, 0, 14, 30, 0, 0, 0);
   output::showText(kit, shown.setDate, 15, 0, 0, 0, 17, 30, 0, 0, 0);
   door::pressEnter(kit);
 }

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "dropfiles/text_number.h"
+#include "text/text_number.h"
 
 namespace game {
 
@@ -69,16 +69,14 @@ bool startsWithNumber(std::string_view text) {
   return i + 1 < text.size() && text[i] == '.' && isDigit(text[i + 1]);
 }
 
-float numberValue(std::string_view text) {
-  return static_cast<float>(dropfiles::textToNumber(text));
-}
+float numberValue(std::string_view text) { return static_cast<float>(text::textToNumber(text)); }
 
 std::string quotedItem(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string numberItem(float value) {
   // Whole numbers as plain digits; anything else in the shortest form that reads back the same.
   if (value == std::trunc(value) && std::fabs(value) < 1e15f)
-    return dropfiles::plainNumber(static_cast<long long>(value));
+    return text::plainNumber(static_cast<long long>(value));
   char buffer[32];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dropfiles/text_number.h"
+#include "text/text_number.h"
 
 namespace game {
 
@@ -39,7 +39,7 @@ Money Money::fromNumber(long double value) {
   return Money(static_cast<int64_t>(count));
 }
 
-Money Money::fromText(const std::string& text) { return fromNumber(dropfiles::textToNumber(text)); }
+Money Money::fromText(const std::string& text) { return fromNumber(text::textToNumber(text)); }
 
 std::string pictureText(Money amount) {
   // Halfway between two cents goes away from zero.

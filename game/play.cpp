@@ -2,16 +2,16 @@
 
 #include <string>
 
+#include "door/delay.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/prompts.h"
-#include "door/serial.h"
-#include "dropfiles/text_number.h"
 #include "game/high_scores.h"
 #include "game/number_text.h"
-#include "game/turn_loop.h"
+#include "game/play_day.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
+#include "text/text_number.h"
 
 namespace game {
 
@@ -23,7 +23,7 @@ std::string askCommand(output::Kit& kit) {
   output::showText(kit, "> ", 15, 6, 1, 0, 20, 64, 0, 0, 0);
   door::getInput(kit, 1, 240, 15, 6);
   output::showText(kit, "     ", 15, 6, 0, 0, 20, 64, 0, 0, 0);
-  return dropfiles::upperCase(kit.ds.inputText);
+  return text::upperCase(kit.ds.inputText);
 }
 
 void showHelp(output::Kit& kit) {
@@ -41,10 +41,10 @@ Money showStartScreens(output::Kit& kit, const SysopConfig& config) {
   const Money allTimeHighAmount = readHighScore().amount;
   output::clearScreen(kit, 0);
   door::showFile(kit, "spz2.dat");
-  output::showText(kit,
-                   "You may play SPRIZZLE " +
-                       dropfiles::trimBlanks(numberText(config.playsPerDay)) + " times today!",
-                   14, 0, 1, 0, 4, 1, 0, 1, 0);
+  output::showText(
+      kit,
+      "You may play SPRIZZLE " + text::trimBlanks(numberText(config.playsPerDay)) + " times today!",
+      14, 0, 1, 0, 4, 1, 0, 1, 0);
   door::pressEnter(kit);
   return allTimeHighAmount;
 }
@@ -52,11 +52,11 @@ Money showStartScreens(output::Kit& kit, const SysopConfig& config) {
 PlayEnd playTurns(output::Kit& kit, PlayState& state, Random& random) {
   showStatusScreen(kit, state);
   for (;;) {
-    if (state.cash < state.costPerCup) return PlayEnd::busted;
-    if (state.daysLeft < 0) return PlayEnd::finished;
+    if (state.cash < state.costPerCup) return PlayEnd::kBusted;
+    if (state.daysLeft < 0) return PlayEnd::kFinished;
     const std::string command = askCommand(kit);
     if (command == "N") {
-      if (playDay(kit, state, random)) return PlayEnd::finished;
+      if (playDay(kit, state, random)) return PlayEnd::kFinished;
     } else if (command == "R") {
       showStatusScreen(kit, state);
     } else if (command == "H") {
@@ -66,7 +66,7 @@ PlayEnd playTurns(output::Kit& kit, PlayState& state, Random& random) {
       viewHighScore(kit);
       showStatusScreen(kit, state);
     } else if (command == "Q") {
-      return PlayEnd::finished;
+      return PlayEnd::kFinished;
     }
   }
 }
@@ -82,7 +82,7 @@ void runPlay(output::Kit& kit, const SysopConfig& config, Random& random) {
   PlayState state;
   state.daysLeft = config.daysPerPlay;
   const Money allTimeHighAmount = showStartScreens(kit, config);
-  if (playTurns(kit, state, random) == PlayEnd::busted) bust(kit);
+  if (playTurns(kit, state, random) == PlayEnd::kBusted) bust(kit);
   finishPlay(kit, config, state.cash, allTimeHighAmount);
 }
 

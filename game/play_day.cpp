@@ -1,13 +1,14 @@
+#include "game/play_day.h"
+
 #include <string>
 #include <vector>
 
 #include "door/input.h"
 #include "door/prompts.h"
-#include "dropfiles/text_number.h"
 #include "game/number_text.h"
-#include "game/turn_loop.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
+#include "text/text_number.h"
 
 namespace game {
 
@@ -66,13 +67,13 @@ void showResults(output::Kit& kit, float cupsMade, const Settlement& day) {
 
 const char* costRiseScreen(CostRise event) {
   switch (event) {
-    case CostRise::cent:
+    case CostRise::kCent:
       return "spz12.dat";
-    case CostRise::twoCents:
+    case CostRise::kTwoCents:
       return "spz13.dat";
-    case CostRise::anotherCent:
+    case CostRise::kAnotherCent:
       return "spz14.dat";
-    case CostRise::none:
+    case CostRise::kNone:
       break;
   }
   return nullptr;
@@ -85,7 +86,7 @@ void costRise(output::Kit& kit, PlayState& state, Random& random) {
     door::showFile(kit, screen);
     door::pressEnter(kit);
     output::clearToEol(kit, 23, 1, 0);
-    blankRegion(kit, Region::leftWindowSmall);
+    blankRegion(kit, Region::kLeftWindowSmall);
   }
   refreshStatus(kit, state);
 }
@@ -95,17 +96,17 @@ void costRise(output::Kit& kit, PlayState& state, Random& random) {
 void blankRegion(output::Kit& kit, Region region) {
   int firstRow = 5, lastRow = 10, column = 4, width = 34;
   switch (region) {
-    case Region::rightWindow:
+    case Region::kRightWindow:
       column = 39;
       width = 36;
       break;
-    case Region::leftWindowLarge:
+    case Region::kLeftWindowLarge:
       lastRow = 16;
       break;
-    case Region::leftWindowFull:
+    case Region::kLeftWindowFull:
       lastRow = 20;
       break;
-    case Region::leftWindowSmall:
+    case Region::kLeftWindowSmall:
       break;
   }
   const std::string blanks(static_cast<size_t>(width), ' ');
@@ -130,7 +131,7 @@ float askCups(output::Kit& kit, float maxCups) {
     showQuestionText(kit, std::string(6, ' '), 0, 9, 31);
     showQuestionText(kit, ">", 1, 9, 31);
     door::getInput(kit, 5, 240, 1, 7);
-    if (auto cups = acceptCups(dropfiles::textToNumber(kit.ds.inputText), maxCups)) return *cups;
+    if (auto cups = acceptCups(text::textToNumber(kit.ds.inputText), maxCups)) return *cups;
   }
 }
 
@@ -139,7 +140,7 @@ Money askPrice(output::Kit& kit) {
     showQuestionText(kit, std::string(7, ' '), 0, 15, 21);
     showQuestionText(kit, ">", 1, 15, 21);
     door::getInput(kit, 6, 240, 1, 7);
-    if (auto price = acceptPrice(dropfiles::textToNumber(kit.ds.inputText))) return *price;
+    if (auto price = acceptPrice(text::textToNumber(kit.ds.inputText))) return *price;
   }
 }
 
@@ -151,13 +152,13 @@ bool playDay(output::Kit& kit, PlayState& state, Random& random) {
 
   const float maxCups = maxCupsFor(state.cash, state.costPerCup);
   door::showFile(kit, "spz10.dat");
-  showQuestionText(kit, dropfiles::trimBlanks(numberText(maxCups)), 1, 5, 23);
+  showQuestionText(kit, text::trimBlanks(numberText(maxCups)), 1, 5, 23);
   const float cupsMade = askCups(kit, maxCups);
   door::showFile(kit, "spz11.dat");
   const Money pricePerCup = askPrice(kit);
 
-  blankRegion(kit, Region::rightWindow);
-  blankRegion(kit, Region::leftWindowLarge);
+  blankRegion(kit, Region::kRightWindow);
+  blankRegion(kit, Region::kLeftWindowLarge);
   const bool rainedOut = rollRain(forecast.rainChance, random);
   door::showFile(kit, rainedOut ? "spz5.dat" : "spz6.dat");
 
@@ -172,7 +173,7 @@ bool playDay(output::Kit& kit, PlayState& state, Random& random) {
   door::pressEnter(kit);
 
   output::clearToEol(kit, 23, 1, 0);
-  blankRegion(kit, Region::leftWindowFull);
+  blankRegion(kit, Region::kLeftWindowFull);
   refreshStatus(kit, state);
   if (state.daysLeft == 0) return true;
   if (state.costPerCup < kCostRiseLimit) costRise(kit, state, random);

@@ -1,16 +1,16 @@
 #include "game/visit.h"
 
+#include "door/delay.h"
 #include "door/exit.h"
 #include "door/input.h"
-#include "door/serial.h"
 #include "door/start.h"
-#include "dropfiles/text_number.h"
 #include "game/play.h"
 #include "game/random.h"
 #include "game/reset.h"
 #include "game/visit_files.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
+#include "text/text_number.h"
 
 namespace game {
 
@@ -41,13 +41,13 @@ void colorGate(output::Kit& kit) {
   output::showText(kit, "Type Y to switch to Color or N to return to BBS [Y/n] > ", 15, 0, 0, 0, 12,
                    1, 0, 1, 0);
   door::getInput(kit, 1, 180, 15, 0);
-  if (dropfiles::upperCase(kit.ds.inputText) == "N") door::exitDoor(kit, "Y");
+  if (text::upperCase(kit.ds.inputText) == "N") door::exitDoor(kit, "Y");
   // Any other answer, no answer and the time-out alike switch colour on.
   kit.ds.ansiColor = -1;
 }
 
 void runVisit(output::Kit& kit) {
-  if (dropfiles::upperCase(kit.ds.commandTail) == "RESET") resetAll(kit);
+  if (text::upperCase(kit.ds.commandTail) == "RESET") resetAll(kit);
 
   setIdentity(kit.ds);
   SeededRandom random(seedSeconds(kit.sys.clock.now()));
@@ -60,13 +60,13 @@ void runVisit(output::Kit& kit) {
 
   VisitRecord visit = recordVisit(kit);
   // The directory lock is released by now: the refusals and the play wait on the caller.
-  if (visit.admission == Admission::outOfPlays) {
+  if (visit.admission == Admission::kOutOfPlays) {
     output::showText(kit, "Sorry, you are out of plays for today! Try again tommorrow.", 15, 0, 0,
                      1, 1, 1, 0, 1, 0);
     door::delaySeconds(kit, 3);
     door::exitDoor(kit, "Y");
   }
-  if (visit.admission == Admission::roundFull) {
+  if (visit.admission == Admission::kRoundFull) {
     output::clearScreen(kit, 0);
     output::showText(kit, "This round is full! Try again at the first of the month!", 4, 0, 1, 1, 1,
                      1, 0, 1, 0);

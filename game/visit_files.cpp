@@ -31,16 +31,16 @@ void logVisit(output::Kit& kit, const std::string& today, const std::string& tim
 Admission admitPlayer(PlayerList& players, const std::string& userName, const std::string& today,
                       float playsPerDay) {
   // Full before the lookup: a caller already listed today is turned away too.
-  if (players.entries.size() >= static_cast<size_t>(kRoundCapacity)) return Admission::roundFull;
+  if (players.entries.size() >= static_cast<size_t>(kRoundCapacity)) return Admission::kRoundFull;
   std::string name = storedPlayerName(userName);
   for (PlayerRecord& entry : players.entries) {
     if (entry.playerName != name || entry.playDate != today) continue;
-    if (entry.playsToday >= playsPerDay) return Admission::outOfPlays;
+    if (entry.playsToday >= playsPerDay) return Admission::kOutOfPlays;
     entry.playsToday += 1;
-    return Admission::admitted;
+    return Admission::kAdmitted;
   }
   players.entries.push_back({name, today, 1});
-  return Admission::admitted;
+  return Admission::kAdmitted;
 }
 
 VisitRecord recordVisit(output::Kit& kit) {
@@ -56,7 +56,7 @@ VisitRecord recordVisit(output::Kit& kit) {
   logVisit(kit, today, platform::timeText(now));
   output::clearScreen(kit, 0);
   visit.admission = admitPlayer(players, kit.ds.userName, today, visit.config.playsPerDay);
-  if (visit.admission == Admission::admitted) writePlayers(players);
+  if (visit.admission == Admission::kAdmitted) writePlayers(players);
   return visit;
 }
 

@@ -9,7 +9,7 @@ namespace game {
 
 // The visit's work on the game files, from the daily maintenance to the admission.
 
-enum class Admission { admitted, outOfPlays, roundFull };
+enum class Admission { kAdmitted, kOutOfPlays, kRoundFull };
 
 // A new monthly round starts when the round's month is 12 and today's is "01", or when today's
 // month is greater than the round's.
@@ -30,7 +30,7 @@ Admission admitPlayer(PlayerList& players, const std::string& userName, const st
 
 struct VisitRecord {
   SysopConfig config;
-  Admission admission = Admission::roundFull;
+  Admission admission = Admission::kRoundFull;
 };
 
 // Maintenance, log line, settings, screen clear and admission, as one step under the game

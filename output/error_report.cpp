@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "dropfiles/text_number.h"
 #include "platform/files.h"
+#include "text/text_number.h"
 
 namespace output {
 
@@ -135,15 +135,15 @@ std::string errorText(int errorNumber) {
 
 std::string errorLogLine(int errorNumber, int errorLine, const std::string& date,
                          const std::string& time) {
-  return "Gatewick: ERROR # " + dropfiles::numberItem(errorNumber) + " in Line" +
-         dropfiles::numberItem(errorLine) + " ON " + date + " AT " + time;
+  return "Gatewick: ERROR # " + text::numberItem(errorNumber) + " in Line" +
+         text::numberItem(errorLine) + " ON " + date + " AT " + time;
 }
 
 void reportError(Kit& kit, int errorNumber, int errorLine, const std::string& path) {
   report(kit, !terminalMayBeTheCallers(kit), errorNumber, errorLine, path);
 }
 
-void reportError(Kit& kit, const dropfiles::KitError& error) {
+void reportError(Kit& kit, const errors::KitError& error) {
   const bool shownLocally = !terminalMayBeTheCallers(kit);
   // Failures of the door control are shown on a cleared local text window.
   if (shownLocally) kit.sys.console.clear();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "output/kit.h"
 
 namespace output {
@@ -17,6 +17,6 @@ std::string errorLogLine(int errorNumber, int errorLine, const std::string& date
 // ends the program with a non-zero status (throws platform::ProgramEnd).
 [[noreturn]] void reportError(Kit& kit, int errorNumber, int errorLine,
                               const std::string& path = {});
-[[noreturn]] void reportError(Kit& kit, const dropfiles::KitError& error);
+[[noreturn]] void reportError(Kit& kit, const errors::KitError& error);
 
 }  // namespace output

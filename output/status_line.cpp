@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "dropfiles/text_number.h"
+#include "text/text_number.h"
 
 namespace output {
 
@@ -81,10 +81,10 @@ std::string groupedThousands(int value) {
 std::string timesOnText(int timesOn) {
   if (timesOn >= 1000) return groupedThousands(timesOn);
   if (timesOn >= 10) return std::to_string(timesOn);
-  return dropfiles::numberItem(timesOn);
+  return text::numberItem(timesOn);
 }
 
-std::string nodeText(int node) { return dropfiles::plainNumber(node) + (node < 10 ? " " : ""); }
+std::string nodeText(int node) { return text::plainNumber(node) + (node < 10 ? " " : ""); }
 
 std::string clockText(const Kit& kit) { return platform::hoursMinutesText(kit.sys.clock.now()); }
 
@@ -139,10 +139,10 @@ void drawStatisticsRow(Kit& kit, Painter& p) {
   p.at(25, 3);
   p.put("(" + ds.lastCallDate + ")  ");
   p.at(25, 15);
-  p.put("Sec(0)=" + dropfiles::plainNumber(ds.securityLevel));
+  p.put("Sec(0)=" + text::plainNumber(ds.securityLevel));
   p.at(25, 27);
-  p.put("Times On=" + timesOnText(ds.timesOn) + "  Up:Dn=" +
-        dropfiles::plainNumber(ds.totalUploads) + ":" + dropfiles::plainNumber(ds.totalDownloads));
+  p.put("Times On=" + timesOnText(ds.timesOn) + "  Up:Dn=" + text::plainNumber(ds.totalUploads) +
+        ":" + text::plainNumber(ds.totalDownloads));
   p.at(25, 60);
   p.put("HOME=Help");
   putMinutes(p, 25, ds.timeLeftMinutes);

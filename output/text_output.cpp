@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "dropfiles/text_number.h"
+#include "text/text_number.h"
 
 namespace output {
 
@@ -46,10 +46,8 @@ std::string leadingSequence(const Kit& kit, int colour, int bgColor, bool blink)
 }
 
 std::string applyLetterCase(std::string text, int letterCase) {
-  if (letterCase == 1) return dropfiles::upperCase(text);
-  if (letterCase == -1)
-    for (char& c : text)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (letterCase == 1) return text::upperCase(text);
+  if (letterCase == -1) return text::lowerCase(text);
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "text/text_number.h"
 
 namespace platform {
 
@@ -59,8 +60,7 @@ constexpr Sequence kSequences[] = {
 char altScan(char letter) {
   constexpr std::string_view rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
   constexpr char firsts[] = {0x10, 0x1E, 0x2C};
-  const char upper =
-      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  const char upper = text::upperCase(letter);
   for (int row = 0; row < 3; ++row) {
     const size_t at = rows[row].find(upper);
     if (at != std::string_view::npos) return static_cast<char>(firsts[row] + at);

@@ -23,7 +23,7 @@ void PollWaiter::waitForInput(int timeoutMs) {
   // An interrupted poll just returns early; the caller's loop looks again.
   if (::poll(fds, 3, timeout) < 0) return;
   // What the poll saw stands until the next wait, so the pass that follows asks the kernel
-  // nothing more: an idle caller then costs one system call a tenth of a second.
+  // nothing more: an idle caller then costs one system call for each wake-up.
   if (fds[0].revents == 0) line_.noteQuiet();
   if (fds[1].revents == 0) console_.noteQuiet();
 }

@@ -77,7 +77,7 @@ void TerminalConsole::setWindow(int topRow, int bottomRow) {
 
 void TerminalConsole::moveCursor(int row, int column) {
   // The input loop puts the cursor back on every pass; a move to where it already stands
-  // would cost a write to the terminal ten times a second while the caller thinks.
+  // would cost a write to the terminal at every wake-up while the caller thinks.
   if (cursorKnown_ && row == cursorRow_ && column == cursorColumn_) return;
   cursorKnown_ = true;
   cursorRow_ = row;

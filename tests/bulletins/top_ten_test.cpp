@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "game/game_dir.h"
 #include "support/fake_platform.h"
 
@@ -378,8 +378,8 @@ TEST_F(TopTenFiles, listOfFewerThanElevenLinesIsAKitError) {
   try {
     bulletins::readTopTen(t.kit, listName, bulletinFile, scores, names);
     FAIL() << "a short list was read";
-  } catch (const dropfiles::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), dropfiles::kInputPastEnd);
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kInputPastEnd);
     EXPECT_EQ(e.path(), "SPRZL33.BUL");
   }
 }
@@ -448,8 +448,8 @@ TEST_F(TopTenFiles, bulletinInAMissingDirectoryIsAKitError) {
   try {
     bulletins::addTopTenScore(t.kit, score);
     FAIL() << "the bulletin was written";
-  } catch (const dropfiles::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), dropfiles::kPathNotFound);
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kPathNotFound);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "door/door_dir.h"
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "support/text_bytes.h"
 
 namespace {
@@ -189,7 +189,7 @@ TEST_F(ExitDoor, failedWriteBackIsAKitErrorAndTheLineStaysAsItIs) {
   try {
     door::exitDoor(t.kit, "N");
     FAIL() << "the exit ended normally";
-  } catch (const dropfiles::KitError& error) {
+  } catch (const errors::KitError& error) {
     EXPECT_NE(error.path().find("DOOR.SYS"), std::string::npos);
   } catch (const platform::ProgramEnd&) {
     FAIL() << "the exit ended normally";

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "door/door_dir.h"
-#include "dropfiles/kit_error.h"
-#include "dropfiles/text_number.h"
+#include "errors/kit_error.h"
 #include "platform/files.h"
+#include "text/text_number.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ class StartDoor : public door_test::DoorDir {
     put("DOOR.CFG", crlfLines({dropFile, "  Night Owl  ", "line three", "line four"}));
     t.ds.commandTail = tail;
   }
-  dropfiles::KitError startFails() {
+  errors::KitError startFails() {
     try {
       door::startDoor(t.kit);
-    } catch (const dropfiles::KitError& error) {
+    } catch (const errors::KitError& error) {
       return error;
     }
     ADD_FAILURE() << "start-up did not fail";
-    return dropfiles::KitError(0, 0, "", "");
+    return errors::KitError(0, 0, "", "");
   }
 };
 
@@ -203,7 +203,7 @@ TEST_F(StartDoor, configurationWithFewerThanFourLinesIsInputPastEnd) {
     put("DOOR.CFG", config);
     put("DOOR.SYS", crlfLines(doorSysLines()));
     const auto error = startFails();
-    EXPECT_EQ(error.errorNumber(), dropfiles::kInputPastEnd);
+    EXPECT_EQ(error.errorNumber(), errors::kInputPastEnd);
     EXPECT_EQ(error.path(), "DOOR.CFG");
     EXPECT_EQ(t.ds.dropFileKind, 0);
   }
@@ -216,8 +216,8 @@ TEST_F(StartDoor, missingConfigurationFileIsAKitErrorNamingIt) {
     int errorNumber;
   };
   for (const auto& c :
-       std::vector<Case>{{"DOOR.CFG", "DOOR.CFG", dropfiles::kFileNotFound},
-                         {"GT\\DOOR.CFG /5", "GT\\DOOR.CFG", dropfiles::kPathNotFound}}) {
+       std::vector<Case>{{"DOOR.CFG", "DOOR.CFG", errors::kFileNotFound},
+                         {"GT\\DOOR.CFG /5", "GT\\DOOR.CFG", errors::kPathNotFound}}) {
     t.ds.commandTail = c.tail;
     const auto error = startFails();
     EXPECT_EQ(error.errorNumber(), c.errorNumber) << c.tail;
@@ -255,7 +255,7 @@ TEST_F(StartDoor, dropFilePathIsUpperCasedWithTheFirstVariablesSubstituted) {
     configure(c.line1);
     try {
       door::startDoor(t.kit);
-    } catch (const dropfiles::KitError&) {
+    } catch (const errors::KitError&) {
       // no drop file there: only the path matters here
     }
     EXPECT_EQ(t.ds.dropFilePath, c.dropFilePath) << c.line1;
@@ -315,7 +315,7 @@ TEST_F(StartDoor, everyKnownNameReachesAReaderThatLooksForItsFile) {
     t.ds = {};
     configure(name);
     const auto error = startFails();
-    EXPECT_EQ(error.errorNumber(), dropfiles::kFileNotFound) << name;
+    EXPECT_EQ(error.errorNumber(), errors::kFileNotFound) << name;
     EXPECT_EQ(error.path(), name);
     EXPECT_EQ(t.line.openCount, 0);
   }
@@ -353,7 +353,7 @@ TEST_F(StartDoor, readerIsChosenByTheEndOfTheDropFilePath) {
     for (const auto& [name, bytes] : c.files) put(name, bytes);
     ASSERT_EQ(start(), kReturned) << c.configured;
     EXPECT_EQ(t.ds.dropFileKind, c.kind) << c.configured;
-    EXPECT_EQ(t.ds.dropFilePath, dropfiles::upperCase(c.configured)) << c.configured;
+    EXPECT_EQ(t.ds.dropFilePath, text::upperCase(c.configured)) << c.configured;
   }
 }
 
@@ -398,7 +398,7 @@ TEST_F(StartDoor, userInfoReadsTheDoorSysBesideItFirst) {
   configure("bbs\\userinfo.dat");
   put("bbs/USERINFO.DAT", "user info");
   const auto error = startFails();
-  EXPECT_EQ(error.errorNumber(), dropfiles::kFileNotFound);
+  EXPECT_EQ(error.errorNumber(), errors::kFileNotFound);
   EXPECT_EQ(error.path(), "BBS\\DOOR.SYS");
 }
 
@@ -407,7 +407,7 @@ TEST_F(StartDoor, userInfoPathIsRestoredAfterTheDoorSysBesideItIsRead) {
   put("bbs/DOOR.SYS", crlfLines(doorSysLines()));
   try {
     door::startDoor(t.kit);
-  } catch (const dropfiles::KitError& error) {
+  } catch (const errors::KitError& error) {
     // USERINFO.DAT itself is not there
     EXPECT_EQ(error.path(), "BBS\\USERINFO.DAT");
   }
@@ -436,7 +436,7 @@ TEST_F(StartDoor, gtUserTakesPortAndNodeFromTheConfigurationFile) {
     t.ds.commandTail = "DOOR.CFG";
     try {
       door::startDoor(t.kit);
-    } catch (const dropfiles::KitError&) {
+    } catch (const errors::KitError&) {
       // no GTUSER.BBS: the port and node are taken before it is read
     }
     EXPECT_EQ(t.ds.comPortText, c.comPortText);
@@ -581,8 +581,8 @@ TEST_F(StartDoor, portThatCannotBeOpenedIsAKitError) {
   try {
     door::completeStartDoor(kit);
     FAIL() << "no error";
-  } catch (const dropfiles::KitError& error) {
-    EXPECT_EQ(error.errorNumber(), dropfiles::kDeviceUnavailable);
+  } catch (const errors::KitError& error) {
+    EXPECT_EQ(error.errorNumber(), errors::kDeviceUnavailable);
     EXPECT_EQ(error.path(), "/dev/ttyS1");
   }
   EXPECT_FALSE(kit.carrierEventEnabled);

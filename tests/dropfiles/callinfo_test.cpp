@@ -6,7 +6,7 @@
 
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -215,8 +215,8 @@ TEST_F(CallInfoFile, readsAndWritesTheFile) {
   try {
     dropfiles::readCallInfo(ds);
     ADD_FAILURE();
-  } catch (const dropfiles::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), dropfiles::kFileNotFound);
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);
     EXPECT_EQ(e.errorLine(), dropfiles::kReadCallInfoLine);
   }
 }

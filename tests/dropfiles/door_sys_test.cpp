@@ -7,7 +7,7 @@
 #include "door_sys_sample.h"
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -251,11 +251,11 @@ std::string firstLines(int count) {
 const DamagedCase kDamaged[] = {
     {"an empty file", "", 0},
     {"eleven bytes", "COM1:\r\n2400", 0},
-    {"twelve bytes in two lines", "COM1:\r\n24000", dropfiles::kInputPastEnd},
-    {"51 lines", firstLines(51), dropfiles::kInputPastEnd},
-    {"a Ctrl-Z after line 30", firstLines(30) + "\x1a" + firstLines(52), dropfiles::kInputPastEnd},
-    {"binary garbage without line ends", std::string(5000, '\xb2'), dropfiles::kInputPastEnd},
-    {"NUL bytes only", std::string(300, '\0'), dropfiles::kInputPastEnd},
+    {"twelve bytes in two lines", "COM1:\r\n24000", errors::kInputPastEnd},
+    {"51 lines", firstLines(51), errors::kInputPastEnd},
+    {"a Ctrl-Z after line 30", firstLines(30) + "\x1a" + firstLines(52), errors::kInputPastEnd},
+    {"binary garbage without line ends", std::string(5000, '\xb2'), errors::kInputPastEnd},
+    {"NUL bytes only", std::string(300, '\0'), errors::kInputPastEnd},
 };
 
 TEST(DoorSys, damagedFilesEndInTheMessageOrARunTimeError) {
@@ -269,7 +269,7 @@ TEST(DoorSys, damagedFilesEndInTheMessageOrARunTimeError) {
     } catch (const dropfiles::TooSmallFile& e) {
       EXPECT_EQ(c.errorNumber, 0);
       EXPECT_STREQ(e.what(), "Error reading C:\\BBS\\DOOR.SYS");
-    } catch (const dropfiles::KitError& e) {
+    } catch (const errors::KitError& e) {
       EXPECT_EQ(e.errorNumber(), c.errorNumber);
       EXPECT_EQ(e.errorLine(), dropfiles::kReadDoorSysLine);
       EXPECT_EQ(e.path(), "C:\\BBS\\DOOR.SYS");
@@ -299,16 +299,16 @@ TEST_F(DoorSysFile, missingFileOrDirectoryIsARunTimeError) {
   try {
     dropfiles::readDoorSys(ds);
     ADD_FAILURE();
-  } catch (const dropfiles::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), dropfiles::kFileNotFound);
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);
     EXPECT_EQ(e.errorLine(), dropfiles::kReadDoorSysLine);
   }
   ds.dropFilePath = "NOWHERE\\DOOR.SYS";
   try {
     dropfiles::writeDoorSys(ds);
     ADD_FAILURE();
-  } catch (const dropfiles::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), dropfiles::kPathNotFound);
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kPathNotFound);
     EXPECT_EQ(e.errorLine(), dropfiles::kWriteDoorSysLine);
   }
 }

@@ -7,7 +7,7 @@
 #include "../support/fake_platform.h"
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -164,8 +164,8 @@ TEST_F(DorInfoFile, readsAndWritesTheFileNamedInThePath) {
   try {
     dropfiles::readDorInfo(ds, clock);
     ADD_FAILURE();
-  } catch (const dropfiles::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), dropfiles::kFileNotFound);
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);
     EXPECT_EQ(e.errorLine(), dropfiles::kReadDorInfoLine);
   }
 }

@@ -7,7 +7,7 @@
 #include "../support/fake_platform.h"
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -109,8 +109,8 @@ TEST(GtUser, damagedLinesAreARunTimeError) {
     try {
       dropfiles::parseGtUser(ds, bytes, kDoorStart);
       ADD_FAILURE();
-    } catch (const dropfiles::KitError& e) {
-      EXPECT_EQ(e.errorNumber(), dropfiles::kInputPastEnd);
+    } catch (const errors::KitError& e) {
+      EXPECT_EQ(e.errorNumber(), errors::kInputPastEnd);
       EXPECT_EQ(e.errorLine(), dropfiles::kReadGtUserLine);
       EXPECT_EQ(e.path(), "GTUSER.BBS");
     }
@@ -131,8 +131,8 @@ TEST_F(GtUserFile, readsTheFileWithTheClockGiven) {
   try {
     dropfiles::readGtUser(ds, clock);
     ADD_FAILURE();
-  } catch (const dropfiles::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), dropfiles::kFileNotFound);
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);
   }
 }
 

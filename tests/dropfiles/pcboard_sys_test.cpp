@@ -7,7 +7,7 @@
 #include "../support/fake_platform.h"
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "pcboard_fixture.h"
 #include "scratch_dir.h"
 
@@ -200,8 +200,8 @@ TEST(PcboardSys, usersFileIsLine29OfPcboardDatUntrimmed) {
   try {
     dropfiles::usersFileFromPcboardDat(pcboardDat("USERS", 118), "PCBOARD.DAT");
     ADD_FAILURE();
-  } catch (const dropfiles::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), dropfiles::kInputPastEnd);
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kInputPastEnd);
     EXPECT_EQ(e.errorLine(), dropfiles::kFindPcboardDatLine);
   }
 }
@@ -250,7 +250,7 @@ class PcboardSysFile : public ScratchDir {
     try {
       dropfiles::readPcboardSys(ds, env);
       ADD_FAILURE() << "read without a failure";
-    } catch (const dropfiles::KitError& e) {
+    } catch (const errors::KitError& e) {
       EXPECT_EQ(e.errorNumber(), errorNumber);
       EXPECT_EQ(e.errorLine(), errorLine);
       EXPECT_EQ(std::string(e.what()).find("SECRET"), std::string::npos);
@@ -291,32 +291,32 @@ struct FileDamage {
 TEST_F(PcboardSysFile, damagedOrMissingFilesEndInARunTimeError) {
   using namespace dropfiles;
   const FileDamage cases[] = {
-      {"no PCBOARD.DAT", [] { std::filesystem::remove("pcboard.dat"); }, kFileNotFound,
+      {"no PCBOARD.DAT", [] { std::filesystem::remove("pcboard.dat"); }, errors::kFileNotFound,
        kFindPcboardDatLine},
       {"PCBOARD.DAT of 118 lines", [] { put("pcboard.dat", pcboardDat("MAIN\\USERS", 118)); },
-       kInputPastEnd, kFindPcboardDatLine},
-      {"no users file", [] { std::filesystem::remove("main/users"); }, kFileNotFound,
+       errors::kInputPastEnd, kFindPcboardDatLine},
+      {"no users file", [] { std::filesystem::remove("main/users"); }, errors::kFileNotFound,
        kReadUsersFileLine},
       {"record number 0",
        [] {
          put("pcboard.sys", withEdits(samplePcboardSys(), {{23, le16(0)}}));
        },
-       kBadRecordNumber, kReadUsersFileLine},
+       errors::kBadRecordNumber, kReadUsersFileLine},
       {"record number 65535",
        [] {
          put("pcboard.sys", withEdits(samplePcboardSys(), {{23, le16(65535)}}));
        },
-       kBadRecordNumber, kReadUsersFileLine},
+       errors::kBadRecordNumber, kReadUsersFileLine},
       {"record beyond the end",
        [] {
          put("pcboard.sys", withEdits(samplePcboardSys(), {{23, le16(4)}}));
        },
-       kInputPastEnd, kReadUsersFileLine},
-      {"a last record cut short", [] { put("main/users", filler(1000, 1)); }, kInputPastEnd,
+       errors::kInputPastEnd, kReadUsersFileLine},
+      {"a last record cut short", [] { put("main/users", filler(1000, 1)); }, errors::kInputPastEnd,
        kReadUsersFileLine},
       {"PCBOARD.SYS of binary garbage", [] { put("pcboard.sys", std::string(128, '\xff')); },
-       kBadRecordNumber, kReadUsersFileLine},
-      {"no PCBOARD.SYS", [] { std::filesystem::remove("pcboard.sys"); }, kFileNotFound,
+       errors::kBadRecordNumber, kReadUsersFileLine},
+      {"no PCBOARD.SYS", [] { std::filesystem::remove("pcboard.sys"); }, errors::kFileNotFound,
        kReadPcboardSysLine},
   };
   for (const auto& c : cases) {

@@ -8,7 +8,7 @@
 #include "dropfiles/door_sys.h"
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -75,13 +75,13 @@ TEST_F(UserInfoFile, theDoorSysBesideItCarriesTheValuesBack) {
   ds.timeLeftMinutes = 40;
   dropfiles::writeDoorSysBesideUserInfo(ds);
   EXPECT_EQ(contents("wc/door.sys"), crlfLines(edited(doorSysSample(), {{10, "JANE ROE"},
-                                                                   {17, "03-14-88"},
-                                                                   {19, "40"},
-                                                                   {36, "JR"},
-                                                                   {38, "N"},
-                                                                   {39, "N"},
-                                                                   {43, "07/01/94"},
-                                                                   {44, "14:32"}})));
+                                                                        {17, "03-14-88"},
+                                                                        {19, "40"},
+                                                                        {36, "JR"},
+                                                                        {38, "N"},
+                                                                        {39, "N"},
+                                                                        {43, "07/01/94"},
+                                                                        {44, "14:32"}})));
   EXPECT_EQ(contents("wc/userinfo.dat"), crlfLines(kSample));
 }
 
@@ -91,8 +91,8 @@ TEST_F(UserInfoFile, missingFileIsARunTimeError) {
   try {
     dropfiles::readUserInfo(ds);
     ADD_FAILURE();
-  } catch (const dropfiles::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), dropfiles::kFileNotFound);
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);
     EXPECT_EQ(e.errorLine(), dropfiles::kReadUserInfoLine);
   }
 }

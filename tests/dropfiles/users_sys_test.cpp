@@ -7,8 +7,8 @@
 #include "../support/fake_platform.h"
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
-#include "dropfiles/kit_error.h"
 #include "dropfiles/pcboard_sys.h"
+#include "errors/kit_error.h"
 #include "pcboard_fixture.h"
 #include "scratch_dir.h"
 
@@ -135,8 +135,8 @@ TEST(UsersSys, aPageLengthOrCodeOutsideOneByteIsRefused) {
     try {
       dropfiles::updatedUsersSys(d, sampleUsersSys(), kNow, "USERS.SYS");
       ADD_FAILURE();
-    } catch (const dropfiles::KitError& e) {
-      EXPECT_EQ(e.errorNumber(), dropfiles::kIllegalFunctionCall);
+    } catch (const errors::KitError& e) {
+      EXPECT_EQ(e.errorNumber(), errors::kIllegalFunctionCall);
       EXPECT_EQ(e.errorLine(), dropfiles::kWriteUsersSysLine);
     }
   }
@@ -148,8 +148,8 @@ TEST(UsersSys, lessThanOneRecordIsARunTimeError) {
     try {
       dropfiles::parseUsersSys(ds, sampleUsersSys().substr(0, size), "USERS.SYS");
       ADD_FAILURE() << size;
-    } catch (const dropfiles::KitError& e) {
-      EXPECT_EQ(e.errorNumber(), dropfiles::kInputPastEnd);
+    } catch (const errors::KitError& e) {
+      EXPECT_EQ(e.errorNumber(), errors::kInputPastEnd);
       EXPECT_EQ(e.errorLine(), dropfiles::kReadUsersSysLine);
       EXPECT_EQ(std::string(e.what()).find("SECRET"), std::string::npos);
     }
@@ -204,8 +204,8 @@ TEST_F(UsersSysFile, missingPcboardSysBesideItOrATooSmallOneEndsTheDoor) {
   try {
     dropfiles::readUsersSys(ds, env);
     ADD_FAILURE();
-  } catch (const dropfiles::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), dropfiles::kFileNotFound);
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);
     EXPECT_EQ(e.errorLine(), dropfiles::kReadUsersSysLine);
   }
 }
@@ -213,7 +213,7 @@ TEST_F(UsersSysFile, missingPcboardSysBesideItOrATooSmallOneEndsTheDoor) {
 TEST_F(UsersSysFile, aRefusedFieldAtExitLeavesBothFilesAsTheBbsWroteThem) {
   dropfiles::readUsersSys(ds, env);
   ds.pageLength = 300;
-  EXPECT_THROW(dropfiles::writeUsersSys(ds, clock), dropfiles::KitError);
+  EXPECT_THROW(dropfiles::writeUsersSys(ds, clock), errors::KitError);
   EXPECT_EQ(contents("pcb/PCBOARD.SYS"), samplePcboardSys());
   EXPECT_EQ(contents("pcb/users.sys"), sampleUsersSys());
 }

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Lines 31 to 36 are optional: an empty one leaves its field as it was.
   const dropfiles::LineTable lines =
-      dropfiles::parseLines(bytes, 36, dropfiles::AtEnd::stop, kPath, 0);
+      dropfiles::parseLines(bytes, 36, dropfiles::AtEnd::kStop, kPath, 0);
   if (lines[31].empty())
     fuzz::require(first.dteRateText == fuzz::kUntouchedText, "line 31 is optional");
   if (lines[33].empty())

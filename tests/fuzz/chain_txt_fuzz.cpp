@@ -3,12 +3,11 @@
 
 #include "dropfiles/chain_txt.h"
 #include "dropfiles/line_file.h"
-#include "dropfiles/text_number.h"
 #include "fuzz_support.h"
+#include "text/text_number.h"
 
 namespace {
 const char* const kPath = "CHAIN.TXT";
-using fuzz::contains;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dropfiles::parseChainTxt(ds, bytes);
 
   const dropfiles::LineTable lines =
-      dropfiles::parseLines(bytes, 29, dropfiles::AtEnd::stop, kPath, 0);
-  const bool ansi = contains(lines[14], "1");
+      dropfiles::parseLines(bytes, 29, dropfiles::AtEnd::kStop, kPath, 0);
+  const bool ansi = text::contains(lines[14], "1");
   if (ansi)
     fuzz::requireWroteOnly(
         ds, {"userRecordNumber", "aliasName",        "userName",        "lastCallDate",
@@ -42,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(!ansi || ds.ansiColor == -1, "a 1 in line 14 means colour");
   fuzz::require(ds.dropFileKind == 5 && ds.nodeNumber == 1 && ds.screenDisplayOn == -1,
                 "kind 5, node 1, the local screen on");
-  fuzz::require(ds.connectSpeedText == (contains(lines[20], "KB") ? "LOCAL" : lines[20]),
+  fuzz::require(ds.connectSpeedText == (text::contains(lines[20], "KB") ? "LOCAL" : lines[20]),
                 "KB in line 20 is a local call, anything else its speed");
 
   // Seconds become whole minutes, the remainder dropped, toward zero.
   for (int line : {16, 25}) {
-    const int32_t seconds = dropfiles::textToInt32(lines[line]);
+    const int32_t seconds = text::textToInt32(lines[line]);
     const int16_t minutes = line == 16 ? ds.minutesLeft : ds.minutesUsed;
     if (seconds / 60 >= INT16_MIN && seconds / 60 <= INT16_MAX)
       fuzz::require(minutes == seconds / 60, "seconds are whole minutes",

@@ -4,8 +4,8 @@
 
 #include "dropfiles/door_sys.h"
 #include "dropfiles/drop_files.h"
-#include "dropfiles/kit_error.h"
 #include "dropfiles/line_file.h"
+#include "errors/kit_error.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -20,8 +20,8 @@ bool parse(dropfiles::DoorState& ds, std::string_view bytes) {
   try {
     return fuzz::readOrTooSmall(bytes, dropfiles::kDoorSysMinimumBytes, kPath,
                                 [&] { dropfiles::parseDoorSys(ds, bytes); });
-  } catch (const dropfiles::KitError& e) {
-    fuzz::require(e.errorNumber() == dropfiles::kInputPastEnd, "a short DOOR.SYS is Input Past End",
+  } catch (const errors::KitError& e) {
+    fuzz::require(e.errorNumber() == errors::kInputPastEnd, "a short DOOR.SYS is Input Past End",
                   e.what());
     fuzz::require(e.path() == kPath, "the run-time failure names the file");
   }
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Line 17 is rewritten as mm-dd-yy from its first two, its 4th and 5th and its last two
   // characters; a date of fewer than five characters does not survive that twice.
   const dropfiles::LineTable lines =
-      dropfiles::parseLines(bytes, dropfiles::kDoorSysLines, dropfiles::AtEnd::fail, kPath, 0);
+      dropfiles::parseLines(bytes, dropfiles::kDoorSysLines, dropfiles::AtEnd::kFail, kPath, 0);
   const bool dateKeepsItsForm = lines[17].size() >= 5;
 
   // The door hands back the minutes left as they stand; unchanged here.

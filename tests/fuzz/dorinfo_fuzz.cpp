@@ -3,7 +3,7 @@
 
 #include "dropfiles/dorinfo.h"
 #include "dropfiles/drop_files.h"
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 #include "fuzz_support.h"
 #include "platform/clock.h"
 

@@ -24,6 +24,7 @@
 #include "dropfiles/door_state.h"
 #include "dropfiles/drop_files.h"
 #include "support/text_bytes.h"
+#include "text/text_parts.h"
 
 namespace fuzz {
 
@@ -93,10 +94,6 @@ inline bool inRanges(size_t at, std::span<const ByteRange> ranges) {
   for (const ByteRange& r : ranges)
     if (at >= r.first && at <= r.last) return true;
   return false;
-}
-
-inline bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
 }
 
 inline std::string bytesOf(const uint8_t* data, size_t size) {

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "dropfiles/gtuser.h"
-#include "dropfiles/kit_error.h"
 #include "dropfiles/line_file.h"
-#include "dropfiles/text_number.h"
+#include "errors/kit_error.h"
 #include "fuzz_support.h"
 #include "platform/clock.h"
+#include "text/text_number.h"
 
 namespace {
 const char* const kPath = "GTUSER.BBS";
@@ -26,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ds.dropFilePath = kPath;
   try {
     dropfiles::parseGtUser(ds, bytes, now);
-  } catch (const dropfiles::KitError& e) {
-    fuzz::require(e.errorNumber() == dropfiles::kInputPastEnd,
-                  "a short GTUSER.BBS is Input Past End");
+  } catch (const errors::KitError& e) {
+    fuzz::require(e.errorNumber() == errors::kInputPastEnd, "a short GTUSER.BBS is Input Past End");
     fuzz::require(e.path() == kPath, "the failure names the file");
     return 0;
   }
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        "screenDisplayOn", "dropFileKind", "dropFilePath"},
       "GTUSER.BBS writes only the fields of its line");
 
-  const std::string line = dropfiles::parseLines(bytes, 1, dropfiles::AtEnd::fail, kPath, 0)[1];
+  const std::string line = dropfiles::parseLines(bytes, 1, dropfiles::AtEnd::kFail, kPath, 0)[1];
   fuzz::require(std::count(line.begin(), line.end(), ' ') >= 9,
                 "a line that reads has nine blanks");
   fuzz::require(ds.securityLevel == dropfiles::gtUserSecurityLevel(line[0]),

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "dropfiles/drop_files.h"
-#include "dropfiles/kit_error.h"
 #include "dropfiles/pcboard_sys.h"
 #include "dropfiles/record_bytes.h"
-#include "dropfiles/text_number.h"
+#include "errors/kit_error.h"
 #include "fuzz_support.h"
 #include "platform/platform.h"
+#include "text/text_number.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool parse(dropfiles::DoorState& ds, std::string_view bytes, int kind) {
                                 [&] { dropfiles::parsePcboardSys(ds, bytes, kind, kPath); });
   } catch (const platform::ProgramEnd& end) {
     fuzz::require(end.status == 0, "no caller ends the door quietly");
-    std::string speed = dropfiles::trimBlanks(bytes.substr(18, 5));
+    std::string speed = text::trimBlanks(bytes.substr(18, 5));
     fuzz::require(speed.empty(), "only an empty connection speed ends the door");
   }
   return false;
@@ -89,7 +89,7 @@ void checkKind(std::string_view bytes, int kind) {
   second.timeLeftMinutes = second.minutesLeft;
   if (kind == dropfiles::kPcboardSysKind) {
     // The four characters at 80 go back trimmed and left-justified.
-    std::string text80 = dropfiles::trimBlanks(first.pcboardSysText80);
+    std::string text80 = text::trimBlanks(first.pcboardSysText80);
     text80.resize(4, ' ');
     fuzz::require(second.pcboardSysText80 == text80, "bytes 80-83 go back trimmed, left-justified");
     fuzz::requireSameFields(first, second, "PCBOARD.SYS reads back as it was written",

@@ -18,15 +18,14 @@
 #include <fstream>
 
 #include "door/start.h"
-#include "dropfiles/kit_error.h"
-#include "dropfiles/text_number.h"
+#include "errors/kit_error.h"
 #include "fuzz_support.h"
 #include "platform/platform.h"
 #include "support/fake_platform.h"
+#include "text/text_number.h"
 
 namespace {
 
-using fuzz::contains;
 
 const fuzz::ScratchDirectory& scratch() {
   static const fuzz::ScratchDirectory directory("start");
@@ -48,15 +47,14 @@ void writeScratchFile(const std::string& name, const std::string& bytes) {
   std::ofstream(scratch().path() + "/" + name, std::ios::binary) << bytes;
 }
 
-std::string upperCase(std::string text) { return dropfiles::upperCase(text); }
-
 // The scratch directory as a DOS path, ending in a separator.
 const std::string& scratchPrefix() {
   static const std::string prefix = [] {
     std::string path = scratch().path() + "/";
     std::replace(path.begin(), path.end(), '/', '\\');
-    const std::string upper = upperCase(path);
-    if (contains(upper, "LOCAL") || contains(upper, "%IRQ%") || contains(upper, " "))
+    const std::string upper = text::upperCase(path);
+    if (text::contains(upper, "LOCAL") || text::contains(upper, "%IRQ%") ||
+        text::contains(upper, " "))
       fuzz::fail("the scratch path must not hold LOCAL, %IRQ% or a blank", path);
     return path;
   }();
@@ -74,7 +72,7 @@ int expectedKind(std::string_view path) {
   if (endsWith(path, "DOOR.SYS")) return 3;
   if (endsWith(path, "CALLINFO.BBS")) return 4;
   if (endsWith(path, "CHAIN.TXT")) return 5;
-  if (contains(path.size() > 12 ? path.substr(path.size() - 12) : path, "DORINFO")) return 6;
+  if (text::contains(path.size() > 12 ? path.substr(path.size() - 12) : path, "DORINFO")) return 6;
   if (endsWith(path, "SFDOORS.DAT")) return 7;
   if (endsWith(path, "USERINFO.DAT")) return 8;
   if (endsWith(path, "GTUSER.BBS")) return 9;
@@ -84,8 +82,8 @@ int expectedKind(std::string_view path) {
 int16_t expectedIrq(const std::string& tail, const std::string& irqVariable) {
   const size_t slash = tail.find('/');
   if (slash == std::string::npos) return 0;
-  if (contains(tail, "%IRQ%")) return dropfiles::textToInt16(irqVariable);
-  return dropfiles::textToInt16(tail.substr(slash + 1, 1));
+  if (text::contains(tail, "%IRQ%")) return text::textToInt16(irqVariable);
+  return text::textToInt16(tail.substr(slash + 1, 1));
 }
 
 void checkCommandTail(const std::vector<std::string>& args, const std::string& tail) {
@@ -94,7 +92,7 @@ void checkCommandTail(const std::vector<std::string>& args, const std::string& t
                 "the tail is in upper case");
   std::string joined;
   for (size_t i = 1; i < args.size(); ++i) joined += (joined.empty() ? "" : " ") + args[i];
-  fuzz::require(tail.size() <= joined.size() && endsWith(upperCase(joined), tail),
+  fuzz::require(tail.size() <= joined.size() && endsWith(text::upperCase(joined), tail),
                 "the tail is the arguments joined, less its leading blanks");
 }
 
@@ -116,7 +114,7 @@ void checkStarted(const testing_support::TestKit& kit, const std::string& tail,
   if (ds.firstName.empty())
     fuzz::require(ds.userName.find(' ') == std::string::npos || ds.userName.front() == ' ',
                   "a first name is derived from the name before its first blank");
-  if (contains(tail, "LOCAL")) {
+  if (text::contains(tail, "LOCAL")) {
     fuzz::require(ds.dropFileKind == 0 && ds.userName == "SysOp" && ds.minutesLeft == 999 &&
                       ds.bbsName == "Local" && ds.localMode == 1,
                   "LOCAL anywhere in the tail starts local mode");
@@ -145,15 +143,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkCommandTail(args, tail);
 
   // The configuration path is the tail's first word; it must stay inside the scratch directory.
-  const std::string configName = dropfiles::trimBlanks(tail.substr(0, tail.find(' ')));
+  const std::string configName = text::trimBlanks(tail.substr(0, tail.find(' ')));
   if (!configName.empty() && !safeName(configName)) return 0;
 
   // Line 1 of the configuration names the drop file, also inside the scratch directory.
   const std::string& config = parts[1];
   const size_t lineEnd =
       std::min(config.find_first_of(std::string_view("\r\n\x1a", 3)), config.size());
-  const std::string line1 = dropfiles::trimBlanks(config.substr(0, lineEnd));
-  std::string dropName = upperCase(line1);
+  const std::string line1 = text::trimBlanks(config.substr(0, lineEnd));
+  std::string dropName = text::upperCase(line1);
   replaceFirst(dropName, "%PCBDRIVE%");
   replaceFirst(dropName, "%PCBDIR%");
   if (!dropName.empty() && !safeName(dropName)) return 0;
@@ -174,14 +172,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             {"PCBDRIVE", ""},
                             {"PCBDIR", ""},
                             {"PCBDAT", prefix + "NO-PCBOARD.DAT"}};
-  kit.ds.commandTail = configName.empty() ? tail : upperCase(prefix) + tail;
+  kit.ds.commandTail = configName.empty() ? tail : text::upperCase(prefix) + tail;
   try {
     door::startDoor(kit.kit);
-  } catch (const dropfiles::KitError&) {
+  } catch (const errors::KitError&) {
     return 0;
   } catch (const platform::ProgramEnd&) {
     return 0;
   }
-  checkStarted(kit, kit.ds.commandTail, upperCase(prefix) + dropName, irqVariable);
+  checkStarted(kit, kit.ds.commandTail, text::upperCase(prefix) + dropName, irqVariable);
   return 0;
 }

@@ -11,12 +11,12 @@
 #include <fstream>
 
 #include "bulletins/top_ten.h"
-#include "dropfiles/kit_error.h"
 #include "dropfiles/line_file.h"
-#include "dropfiles/text_number.h"
+#include "errors/kit_error.h"
 #include "fuzz_support.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
+#include "text/text_number.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ bool sortedBestFirst(const bulletins::Scores& scores) {
 
 int timesListed(const bulletins::Names& names, const std::string& userName) {
   const std::string caller =
-      dropfiles::upperCase(dropfiles::trimBlanks(bulletins::withoutControlCharacters(userName)));
+      text::upperCase(text::trimBlanks(bulletins::withoutControlCharacters(userName)));
   return static_cast<int>(std::count_if(names.begin(), names.end(), [&](const std::string& name) {
-    return dropfiles::upperCase(name) == caller;
+    return text::upperCase(name) == caller;
   }));
 }
 
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t score = 1500;
   std::string userName = "  jANE   roe ";
   if (const size_t comma = parts[1].find(','); comma != std::string::npos) {
-    score = dropfiles::textToInt32(parts[1].substr(0, comma));
+    score = text::textToInt32(parts[1].substr(0, comma));
     userName = parts[1].substr(comma + 1);
   }
 
@@ -131,9 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bulletins::Names names;
   try {
     bulletins::readTopTen(kit.kit, listName, bulletinFile, scores, names);
-  } catch (const dropfiles::KitError& e) {
+  } catch (const errors::KitError& e) {
     fuzz::require(parts[0].size() >= 10, "a damaged list is recreated, not refused");
-    fuzz::require(e.errorNumber() == dropfiles::kInputPastEnd, "a short list is Input Past End");
+    fuzz::require(e.errorNumber() == errors::kInputPastEnd, "a short list is Input Past End");
     return 0;
   }
   fuzz::require(listName == listPath, "the list is the base name with .BUL");
@@ -158,8 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The list text reads back as the entries it was made from.
   const dropfiles::LineTable lines =
-      dropfiles::parseLines(texts.list, bulletins::kRanks + 1, dropfiles::AtEnd::fail, listName, 0,
-                            dropfiles::Blanks::keep);
+      dropfiles::parseLines(texts.list, bulletins::kRanks + 1, dropfiles::AtEnd::kFail, listName, 0,
+                            dropfiles::Blanks::kKeep);
   fuzz::require(lines[1] == bulletinFile, "line 1 names the bulletin");
   for (int i = 0; i < bulletins::kRanks; ++i) {
     int32_t readScore = 0;

@@ -3,9 +3,9 @@
 // PCBOARD.DAT. Both kinds decode the record; the second takes a subset of the first's fields
 // with the same values.
 
-#include "dropfiles/kit_error.h"
 #include "dropfiles/pcboard_sys.h"
 #include "dropfiles/record_bytes.h"
+#include "errors/kit_error.h"
 #include "fuzz_support.h"
 #include "support/fake_platform.h"
 
@@ -58,8 +58,8 @@ void checkPcboardDat(std::string_view text) {
   std::string usersFile;
   try {
     usersFile = dropfiles::usersFileFromPcboardDat(text, path);
-  } catch (const dropfiles::KitError& e) {
-    fuzz::require(e.errorNumber() == dropfiles::kInputPastEnd,
+  } catch (const errors::KitError& e) {
+    fuzz::require(e.errorNumber() == errors::kInputPastEnd,
                   "a short PCBOARD.DAT is Input Past End");
     fuzz::require(e.path() == path, "the failure names PCBOARD.DAT");
     return;

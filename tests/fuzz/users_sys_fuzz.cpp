@@ -2,9 +2,9 @@
 // the reader writes only the record's fields, the writer changes no byte it does not own, and
 // the fields it writes back read back the same.
 
-#include "dropfiles/kit_error.h"
 #include "dropfiles/record_bytes.h"
 #include "dropfiles/users_sys.h"
+#include "errors/kit_error.h"
 #include "fuzz_support.h"
 #include "platform/clock.h"
 
@@ -23,11 +23,10 @@ bool parse(dropfiles::DoorState& ds, std::string_view bytes) {
   try {
     dropfiles::parseUsersSys(ds, bytes, kPath);
     return true;
-  } catch (const dropfiles::KitError& e) {
+  } catch (const errors::KitError& e) {
     fuzz::require(bytes.size() < dropfiles::kUsersSysSize,
                   "only a file without a whole record fails");
-    fuzz::require(e.errorNumber() == dropfiles::kInputPastEnd,
-                  "a short USERS.SYS is Input Past End");
+    fuzz::require(e.errorNumber() == errors::kInputPastEnd, "a short USERS.SYS is Input Past End");
   }
   return false;
 }

@@ -290,21 +290,23 @@ TEST_P(CostRiseEvent, followsTheRiseTable) {
 }
 
 using game::CostRise;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CostRiseEvent,
-    ::testing::Values(RiseCase{2, 1, CostRise::cent, 3}, RiseCase{2, 10, CostRise::cent, 3},
-                      RiseCase{2, 11, CostRise::twoCents, 4},
-                      RiseCase{2, 20, CostRise::twoCents, 4},
-                      RiseCase{2, 21, CostRise::anotherCent, 3},
-                      RiseCase{2, 25, CostRise::anotherCent, 3}, RiseCase{2, 26, CostRise::none, 2},
-                      RiseCase{2, 100, CostRise::none, 2}, RiseCase{11, 15, CostRise::twoCents, 13},
-                      RiseCase{11, 5, CostRise::cent, 12}));
+INSTANTIATE_TEST_SUITE_P(Cases, CostRiseEvent,
+                         ::testing::Values(RiseCase{2, 1, CostRise::kCent, 3},
+                                           RiseCase{2, 10, CostRise::kCent, 3},
+                                           RiseCase{2, 11, CostRise::kTwoCents, 4},
+                                           RiseCase{2, 20, CostRise::kTwoCents, 4},
+                                           RiseCase{2, 21, CostRise::kAnotherCent, 3},
+                                           RiseCase{2, 25, CostRise::kAnotherCent, 3},
+                                           RiseCase{2, 26, CostRise::kNone, 2},
+                                           RiseCase{2, 100, CostRise::kNone, 2},
+                                           RiseCase{11, 15, CostRise::kTwoCents, 13},
+                                           RiseCase{11, 5, CostRise::kCent, 12}));
 
 TEST(CostRiseEvent, stopsAtTwelveCentsWithoutADraw) {
   for (int64_t cost : {12, 13}) {
     FakeRandom random;
     const game::CostRiseResult rise = game::costRiseEvent(cents(cost), random);
-    EXPECT_EQ(rise.event, CostRise::none);
+    EXPECT_EQ(rise.event, CostRise::kNone);
     EXPECT_EQ(rise.costPerCup, cents(cost));
     EXPECT_EQ(random.taken(), 0);
   }

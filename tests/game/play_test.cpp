@@ -9,7 +9,7 @@
 #include "fake_random.h"
 #include "game/game_dir.h"
 #include "game/game_file_error.h"
-#include "game/turn_loop.h"
+#include "game/play_day.h"
 #include "screen_log.h"
 #include "support/fake_platform.h"
 
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayCostRise,
 TEST_F(Play, quitAtTheFirstPromptEndsWithTheStartingCash) {
   state.daysLeft = 5;
   keys("Q");
-  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::finished);
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
   EXPECT_EQ(state.cash, Money::fromCount(10000));
   EXPECT_EQ(random.taken(), 0);
   EXPECT_EQ(screens(), Texts{"spz4"});
@@ -239,7 +239,7 @@ TEST_F(Play, fiveDaysEndAfterTheLastResultsWithoutAnotherPrompt) {
     scriptQuietDay(day < 5);
     keys("N0\r0\r\r");
   }
-  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::finished);
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
   EXPECT_EQ(prompts(), 5u);
   EXPECT_EQ(random.left(), 0u);
   EXPECT_EQ(state.daysLeft, 0);
@@ -252,7 +252,7 @@ TEST_F(Play, noDaysPerPlayStillAllowsOneDay) {
   state.daysLeft = 0;
   scriptQuietDay();  // daysLeft becomes -1, not 0: the cost is still drawn
   keys("N0\r0\r\r");
-  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::finished);
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
   EXPECT_EQ(at(12, 50).front(), " 0");
   EXPECT_EQ(state.daysLeft, -1);
   EXPECT_EQ(random.left(), 0u);
@@ -262,7 +262,7 @@ TEST_F(Play, noDaysPerPlayStillAllowsOneDay) {
 TEST_F(Play, cashBelowTheCostAtThePromptIsBankruptcy) {
   scriptQuietDay();
   keys("N50\r.6\r\r");  // 50 cups that nobody buys at 0.60
-  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::busted);
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kBusted);
   EXPECT_EQ(state.cash, Money());
   EXPECT_EQ(prompts(), 1u);
 }
@@ -271,13 +271,13 @@ TEST_F(Play, goingBrokeOnTheLastDayStillFinishesThePlay) {
   state.daysLeft = 1;
   scriptQuietDay(false);
   keys("N50\r.6\r\r");
-  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::finished);
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
   EXPECT_EQ(state.cash, Money());
 }
 
 TEST_F(Play, commandsWorkInEitherCaseAndOtherKeysJustAskAgain) {
   keys("x\rrh\rv\rq");
-  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::finished);
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
   EXPECT_EQ(screens(), (Texts{"spz4", "spz4", "spz18", "spz4", "SPZ17", "spz4"}));
   EXPECT_EQ(prompts(), 6u);
   EXPECT_EQ(at(14, 30), Texts{"$0.00"});  // the high score on its frame
@@ -287,7 +287,7 @@ TEST_F(Play, commandsWorkInEitherCaseAndOtherKeysJustAskAgain) {
 TEST_F(Play, lowerCaseNPlaysADay) {
   scriptQuietDay();
   keys("n0\r0\r\rQ");
-  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::finished);
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
   EXPECT_EQ(state.daysLeft, 2);
 }
 
@@ -297,7 +297,7 @@ TEST_F(Play, remoteCallerPlaysADayThroughTheLine) {
   t.line.opened = true;
   scriptQuietDay();
   t.line.type("N10\r.1\r\rQ");
-  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::finished);
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
   EXPECT_EQ(state.daysLeft, 2);
   EXPECT_TRUE(t.line.incoming.empty());
   // The caller sees the same placed texts as the local screen.

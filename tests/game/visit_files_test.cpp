@@ -97,7 +97,7 @@ TEST_F(VisitFiles, logLineIsAppendedByteForByte) {
 
 TEST(Admit, newCallerIsAppendedWithOnePlay) {
   game::PlayerList list = game::placeholderPlayers("07-04-1994");
-  EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 3), Admission::admitted);
+  EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 3), Admission::kAdmitted);
   ASSERT_EQ(list.entries.size(), 2u);
   EXPECT_EQ(list.entries[1].playerName, "JOHN SMITH");
   EXPECT_EQ(list.entries[1].playDate, "07-04-1994");
@@ -107,30 +107,30 @@ TEST(Admit, newCallerIsAppendedWithOnePlay) {
 TEST(Admit, playsLimitOfThreeRefusesTheFourthVisit) {
   game::PlayerList list = game::placeholderPlayers("07-04-1994");
   for (int visit = 1; visit <= 3; ++visit)
-    EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 3), Admission::admitted);
+    EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 3), Admission::kAdmitted);
   EXPECT_EQ(list.entries[1].playsToday, 3);
-  EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 3), Admission::outOfPlays);
+  EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 3), Admission::kOutOfPlays);
   EXPECT_EQ(list.entries[1].playsToday, 3);
   EXPECT_EQ(list.entries.size(), 2u);
 }
 
 TEST(Admit, playsLimitOfZeroStillGivesOnePlay) {
   game::PlayerList list = game::placeholderPlayers("07-04-1994");
-  EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 0), Admission::admitted);
-  EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 0), Admission::outOfPlays);
+  EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 0), Admission::kAdmitted);
+  EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 0), Admission::kOutOfPlays);
 }
 
 TEST(Admit, namesCompareExactly) {
   game::PlayerList list = game::placeholderPlayers("07-04-1994");
   game::admitPlayer(list, "JOHN SMITH", "07-04-1994", 1);
-  EXPECT_EQ(game::admitPlayer(list, "John Smith", "07-04-1994", 1), Admission::admitted);
-  EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH ", "07-04-1994", 1), Admission::admitted);
+  EXPECT_EQ(game::admitPlayer(list, "John Smith", "07-04-1994", 1), Admission::kAdmitted);
+  EXPECT_EQ(game::admitPlayer(list, "JOHN SMITH ", "07-04-1994", 1), Admission::kAdmitted);
   EXPECT_EQ(list.entries.size(), 4u);
 }
 
 TEST(Admit, johnDoeTakesOverThePlaceholder) {
   game::PlayerList list = game::placeholderPlayers("07-04-1994");
-  EXPECT_EQ(game::admitPlayer(list, "JOHN DOE", "07-04-1994", 3), Admission::admitted);
+  EXPECT_EQ(game::admitPlayer(list, "JOHN DOE", "07-04-1994", 3), Admission::kAdmitted);
   ASSERT_EQ(list.entries.size(), 1u);
   EXPECT_EQ(list.entries[0].playsToday, 1);
 }
@@ -139,10 +139,10 @@ TEST(Admit, fullRoundRefusesNewAndKnownCallers) {
   game::PlayerList list = game::placeholderPlayers("07-04-1994");
   for (int i = 1; i < 399; ++i) game::admitPlayer(list, "P" + std::to_string(i), "07-04-1994", 3);
   ASSERT_EQ(list.entries.size(), 399u);
-  EXPECT_EQ(game::admitPlayer(list, "LAST ONE", "07-04-1994", 3), Admission::admitted);
+  EXPECT_EQ(game::admitPlayer(list, "LAST ONE", "07-04-1994", 3), Admission::kAdmitted);
   ASSERT_EQ(list.entries.size(), 400u);
-  EXPECT_EQ(game::admitPlayer(list, "NEW CALLER", "07-04-1994", 3), Admission::roundFull);
-  EXPECT_EQ(game::admitPlayer(list, "P1", "07-04-1994", 3), Admission::roundFull);
+  EXPECT_EQ(game::admitPlayer(list, "NEW CALLER", "07-04-1994", 3), Admission::kRoundFull);
+  EXPECT_EQ(game::admitPlayer(list, "P1", "07-04-1994", 3), Admission::kRoundFull);
   EXPECT_EQ(list.entries.size(), 400u);
   EXPECT_EQ(list.entries[1].playsToday, 1);
 }
@@ -153,7 +153,7 @@ TEST_F(VisitFiles, firstCallerOfTheDayIsRecordedAfterThePlaceholder) {
   put("sysop.cfg", "C:\\BBS\\ANSI\r\nC:\\BBS\\PLAIN\r\n5\r\n3\r\n");
   tk.ds.userName = "JOHN SMITH";
   game::VisitRecord visit = game::recordVisit(tk.kit);
-  EXPECT_EQ(visit.admission, Admission::admitted);
+  EXPECT_EQ(visit.admission, Admission::kAdmitted);
   EXPECT_EQ(visit.config.colorBulletinTarget, "C:\\BBS\\ANSI");
   EXPECT_EQ(visit.config.daysPerPlay, 5);
   EXPECT_EQ(visit.config.playsPerDay, 3);
@@ -165,9 +165,9 @@ TEST_F(VisitFiles, firstCallerOfTheDayIsRecordedAfterThePlaceholder) {
 
 TEST_F(VisitFiles, refusedVisitIsLoggedButLeavesThePlayersAlone) {
   layDownToday("a\r\nb\r\n5\r\n1\r\n");
-  EXPECT_EQ(visitAs("JOHN SMITH"), Admission::admitted);
+  EXPECT_EQ(visitAs("JOHN SMITH"), Admission::kAdmitted);
   std::string players = contents("players.dat");
-  EXPECT_EQ(visitAs("JOHN SMITH"), Admission::outOfPlays);
+  EXPECT_EQ(visitAs("JOHN SMITH"), Admission::kOutOfPlays);
   EXPECT_EQ(contents("players.dat"), players);
   EXPECT_EQ(contents("sprzl.log"),
             "JOHN SMITH enter the door on 07-04-1994 at 14:03:22\r\n"
@@ -179,20 +179,20 @@ TEST_F(VisitFiles, fullRoundOnFileIsRefusedUnchanged) {
   std::string players = "400\r\n";
   for (int i = 0; i < 400; ++i) players += "\"P" + std::to_string(i) + "\",\"07-04-1994\",1\r\n";
   put("players.dat", players);
-  EXPECT_EQ(visitAs("P0"), Admission::roundFull);
+  EXPECT_EQ(visitAs("P0"), Admission::kRoundFull);
   EXPECT_EQ(contents("players.dat"), players);
   EXPECT_TRUE(exists("sprzl.log"));
 }
 
 TEST_F(VisitFiles, nameWithDoubleQuotesIsFoundOnTheNextVisit) {
   layDownToday("a\r\nb\r\n5\r\n2\r\n");
-  EXPECT_EQ(visitAs("JOE \"THE BOSS\" SMITH"), Admission::admitted);
-  EXPECT_EQ(visitAs("NEXT CALLER"), Admission::admitted);
+  EXPECT_EQ(visitAs("JOE \"THE BOSS\" SMITH"), Admission::kAdmitted);
+  EXPECT_EQ(visitAs("NEXT CALLER"), Admission::kAdmitted);
   EXPECT_EQ(contents("players.dat"),
             "3\r\n\"JOHN DOE\",\"07-04-1994\",0\r\n\"JOE 'THE BOSS' SMITH\",\"07-04-1994\",1\r\n"
             "\"NEXT CALLER\",\"07-04-1994\",1\r\n");
-  EXPECT_EQ(visitAs("JOE \"THE BOSS\" SMITH"), Admission::admitted);
-  EXPECT_EQ(visitAs("JOE \"THE BOSS\" SMITH"), Admission::outOfPlays);
+  EXPECT_EQ(visitAs("JOE \"THE BOSS\" SMITH"), Admission::kAdmitted);
+  EXPECT_EQ(visitAs("JOE \"THE BOSS\" SMITH"), Admission::kOutOfPlays);
   EXPECT_EQ(game::readPlayers().entries.size(), 3u);
 }
 

@@ -83,7 +83,7 @@ TEST_F(ReportError, beforeTheLineIsOpenAStandardIoCallerIsToldNothing) {
   t.line.opened = false;
   t.ds.commandTail = "DOOR.CFG";
   EXPECT_EQ(
-      endStatus([&] { output::reportError(t.kit, dropfiles::KitError(53, 130, "DOOR.SYS", "x")); }),
+      endStatus([&] { output::reportError(t.kit, errors::KitError(53, 130, "DOOR.SYS", "x")); }),
       1);
   EXPECT_EQ(t.console.log, "");
   EXPECT_EQ(platform::readFile("GTWICK.ERR"),
@@ -124,7 +124,7 @@ TEST_F(ReportError, controlBytesOfAFileNameAreNotSentToTheConsole) {
 }
 
 TEST_F(ReportError, kitErrorClearsTheLocalWindowFirst) {
-  const dropfiles::KitError error(dropfiles::kInputPastEnd, 7, "CALLINFO.BBS", "line 12");
+  const errors::KitError error(errors::kInputPastEnd, 7, "CALLINFO.BBS", "line 12");
   EXPECT_EQ(endStatus([&] { output::reportError(t.kit, error); }), 1);
   EXPECT_EQ(t.console.log,
             "{clear}{attr 12,0,blink}{bell}{nl}Input Past End{attr 15,0}  Aborting.......{nl}"

@@ -1,7 +1,6 @@
 #pragma once
 
-// The pieces of one play: the start screens, the status screen and its command prompt, and the
-// business day played by the command N. runPlay (game/play.h) strings them together.
+// The status screen with its command prompt, and the business day played by the command N.
 
 #include "game/economy.h"
 #include "game/game_files.h"
@@ -11,7 +10,7 @@
 namespace game {
 
 // Parts of the screen the play clears by writing blanks over them.
-enum class Region { rightWindow, leftWindowLarge, leftWindowFull, leftWindowSmall };
+enum class Region { kRightWindow, kLeftWindowLarge, kLeftWindowFull, kLeftWindowSmall };
 void blankRegion(output::Kit& kit, Region region);
 
 // spz4.dat with the days left, the cash and the cost per cup written over it.
@@ -25,15 +24,5 @@ Money askPrice(output::Kit& kit);
 
 // One business day, from the forecast to the cost rise. True when it was the play's last day.
 bool playDay(output::Kit& kit, PlayState& state, Random& random);
-
-// spz1.dat and spz2.dat; returns the all-time high amount read between them.
-Money showStartScreens(output::Kit& kit, const SysopConfig& config);
-
-enum class PlayEnd { finished, busted };
-// From the status screen, commands until the play ends.
-PlayEnd playTurns(output::Kit& kit, PlayState& state, Random& random);
-
-// The bankrupt player leaves the door; no score is recorded.
-[[noreturn]] void bust(output::Kit& kit);
 
 }  // namespace game

@@ -1,10 +1,10 @@
-#include "dropfiles/kit_error.h"
+#include "errors/kit_error.h"
 
 #include <cerrno>
 
 #include "platform/files.h"
 
-namespace dropfiles {
+namespace errors {
 
 KitError::KitError(int errorNumber, int errorLine, std::string path, std::string what)
     : std::runtime_error(std::move(what)),
@@ -60,4 +60,4 @@ KitError kitErrorFrom(const platform::IoError& error, int errorLine) {
   return KitError(number, errorLine, error.path(), error.what());
 }
 
-}  // namespace dropfiles
+}  // namespace errors

@@ -1,4 +1,4 @@
-#include "door/serial.h"
+#include "door/local_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -42,15 +42,6 @@ TEST(LocalBackspace, touchesOnlyTheErasedCell) {
   door::localBackspace(t.kit, 7, 3);
   EXPECT_EQ(t.console.at(7, 1, 3), "A C");
   EXPECT_EQ(t.line.sent, "");
-}
-
-TEST(DelaySeconds, pausesWholeSecondsAndZeroNotAtAll) {
-  for (const auto& [seconds, ms] :
-       std::vector<std::pair<int, int64_t>>{{0, 0}, {1, 1000}, {3, 3000}, {-2, 0}}) {
-    TestKit t;
-    door::delaySeconds(t.kit, seconds);
-    EXPECT_EQ(t.waiter.pausedMs, ms) << seconds;
-  }
 }
 
 }  // namespace

@@ -1,10 +1,6 @@
-#include "door/serial.h"
+#include "door/local_cells.h"
 
 namespace door {
-
-void delaySeconds(output::Kit& kit, int seconds) {
-  if (seconds > 0) kit.sys.waiter.pause(seconds * 1000);
-}
 
 Cell cellBefore(int row, int column) {
   if (column > 1) return {row, column - 1};
@@ -19,11 +15,6 @@ Cell localBackspace(output::Kit& kit, int row, int column) {
   kit.sys.console.writeGlyphs(" ");
   kit.sys.console.moveCursor(cell.row, cell.column);
   return cell;
-}
-
-void getDosVersion(int& major, int& minor) {
-  major = 3;
-  minor = 30;
 }
 
 }  // namespace door

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "dropfiles/text_number.h"
+#include "text/text_number.h"
 
-namespace dropfiles {
+namespace text {
 
 // Pieces of a text as the drop-file layouts name them: a text too short for the piece gives
 // what it has, never an error.
@@ -44,4 +44,4 @@ inline int16_t comPortNumberOf(std::string_view name) {
 // The "Y"/"N" spelling of a flag; any value other than 0 counts as yes.
 inline std::string yesNoText(int16_t flag) { return flag != 0 ? "Y" : "N"; }
 
-}  // namespace dropfiles
+}  // namespace text

@@ -1,4 +1,4 @@
-#include "dropfiles/text_number.h"
+#include "text/text_number.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +36,15 @@ const NumberCase kNumbers[] = {
 TEST(TextNumber, readsTheNumberAtTheStartAndRoundsHalvesToEven) {
   for (const auto& c : kNumbers) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(dropfiles::textToNumber(c.text), c.value);
-    EXPECT_EQ(dropfiles::textToInt16(c.text), c.rounded);
+    EXPECT_EQ(text::textToNumber(c.text), c.value);
+    EXPECT_EQ(text::textToInt16(c.text), c.rounded);
   }
 }
 
 TEST(TextNumber, aHugeExponentIsHeldAtTheFieldsLimit) {
-  EXPECT_EQ(dropfiles::textToInt32("1e99999"), 2147483647);
-  EXPECT_EQ(dropfiles::textToInt32("-1e99999"), -2147483647 - 1);
-  EXPECT_EQ(dropfiles::textToInt32(std::string(5000, '9')), 2147483647);
+  EXPECT_EQ(text::textToInt32("1e99999"), 2147483647);
+  EXPECT_EQ(text::textToInt32("-1e99999"), -2147483647 - 1);
+  EXPECT_EQ(text::textToInt32(std::string(5000, '9')), 2147483647);
 }
 
 struct FormCase {
@@ -56,15 +56,15 @@ struct FormCase {
 TEST(TextNumber, plainAndLeadingBlankForms) {
   const FormCase cases[] = {{110, "110", " 110"}, {0, "0", " 0"}, {-10, "-10", "-10"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(dropfiles::plainNumber(c.value), c.plain);
-    EXPECT_EQ(dropfiles::leadingBlankNumber(c.value), c.leadingBlank);
+    EXPECT_EQ(text::plainNumber(c.value), c.plain);
+    EXPECT_EQ(text::leadingBlankNumber(c.value), c.leadingBlank);
   }
 }
 
 TEST(TextNumber, trimRemovesBlanksOnlyAtBothEnds) {
-  EXPECT_EQ(dropfiles::trimBlanks("  a b  "), "a b");
-  EXPECT_EQ(dropfiles::trimBlanks("\ta\t"), "\ta\t");
-  EXPECT_EQ(dropfiles::trimBlanks(std::string(" \0 ", 3)), std::string("\0", 1));
+  EXPECT_EQ(text::trimBlanks("  a b  "), "a b");
+  EXPECT_EQ(text::trimBlanks("\ta\t"), "\ta\t");
+  EXPECT_EQ(text::trimBlanks(std::string(" \0 ", 3)), std::string("\0", 1));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace dropfiles {
+namespace text {
 
 // The kit's text-to-number rule: leading blanks skipped, then the decimal number at the
 // start (sign, digits, point, fraction, exponent) as far as it goes; 0 when there is none.
@@ -27,6 +27,14 @@ std::string numberItem(long long value);
 std::string trimBlanks(std::string_view text);
 // Blanks (character 32 only) removed from the start.
 std::string trimLeadingBlanks(std::string_view text);
+// ASCII letters only: the bytes above 127 are CP437 characters, not Latin letters.
+constexpr char upperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char lowerCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string upperCase(std::string_view text);
+std::string lowerCase(std::string_view text);
 
-}  // namespace dropfiles
+}  // namespace text

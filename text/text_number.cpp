@@ -1,10 +1,10 @@
-#include "dropfiles/text_number.h"
+#include "text/text_number.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-namespace dropfiles {
+namespace text {
 
 long double textToNumber(std::string_view text) {
   size_t i = 0;
@@ -74,9 +74,14 @@ std::string trimLeadingBlanks(std::string_view text) {
 
 std::string upperCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = upperCase(c);
   return out;
 }
 
-}  // namespace dropfiles
+std::string lowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lowerCase(c);
+  return out;
+}
+
+}  // namespace text

@@ -7,7 +7,7 @@ namespace platform {
 class IoError;
 }
 
-namespace dropfiles {
+namespace errors {
 
 // Error numbers of the kit's run-time report.
 inline constexpr int kIllegalFunctionCall = 5;
@@ -44,4 +44,4 @@ class KitError : public std::runtime_error {
 int errorNumberForErrno(int errnoValue);
 KitError kitErrorFrom(const platform::IoError& error, int errorLine);
 
-}  // namespace dropfiles
+}  // namespace errors
