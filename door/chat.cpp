@@ -4,6 +4,7 @@
 
 #include "door/input.h"
 #include "door/time_check.h"
+#include "output/screen.h"
 #include "output/screen_control.h"
 #include "output/status_line.h"
 #include "output/text_output.h"
@@ -30,8 +31,7 @@ void runChat(output::Kit& kit) {
   const int16_t displayBefore = ds.screenDisplayOn;
   ds.screenDisplayOn = -1;
   output::clearScreen(kit, 0);
-  output::showText(kit, "Sysop CHAT active at " + clockHoursMinutes(kit), 15, 0, 0, 0, 0, 0, 1, 0,
-                   0);
+  output::showText(kit, "Sysop CHAT active at " + clockHoursMinutes(kit), {.newLine = true});
   const int startMinute = minuteOfDay(kit);
   ds.chatActive = 1;
   ds.cursorRow = 3;
@@ -48,8 +48,7 @@ void runChat(output::Kit& kit) {
   int32_t lastActivity = ds.lastKeySecondOfDay;
   checkTime(kit, lastActivity);
   output::newLines(kit, 2);
-  output::showText(kit, "Sysop CHAT ended at " + clockHoursMinutes(kit), 15, 0, 0, 0, 0, 0, 1, 0,
-                   0);
+  output::showText(kit, "Sysop CHAT ended at " + clockHoursMinutes(kit), {.newLine = true});
   // Time spent chatting with the sysop is not the caller's.
   ds.timeAdjustMinutes =
       static_cast<int16_t>(ds.timeAdjustMinutes - minutesBetween(startMinute, minuteOfDay(kit)));
@@ -58,8 +57,8 @@ void runChat(output::Kit& kit) {
   ds.chatActive = 0;
   ds.screenDisplayOn = displayBefore;
   if (displayBefore == 0) {
-    kit.sys.console.setAttribute(7, 0, false);
-    kit.sys.console.setWindow(1, 25);
+    kit.sys.console.setAttribute(output::kLightGrey, output::kBlack, false);
+    kit.sys.console.setWindow(1, output::kScreenRows);
     kit.sys.console.clear();
   }
 }

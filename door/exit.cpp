@@ -15,6 +15,7 @@
 #include "dropfiles/sfdoors.h"
 #include "dropfiles/userinfo.h"
 #include "dropfiles/users_sys.h"
+#include "output/screen.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
 #include "text/text_number.h"
@@ -26,16 +27,16 @@ namespace {
 // Blanks that centre a text of this length on a terminal that cannot be told where to write.
 int centringBlanks(size_t plainLength) {
   const size_t counted = std::min<size_t>(plainLength, 78);
-  return text::toInt16((80.0L - static_cast<long double>(counted)) / 2);
+  return text::toInt16((output::kScreenColumns - static_cast<long double>(counted)) / 2);
 }
 
 void showCentred(output::Kit& kit, const std::string& text, size_t plainLength, int fgColor,
                  int newLine) {
   if (kit.ds.ansiTerminal == -1) {
-    output::showText(kit, text, fgColor, 0, 0, 0, 0, 0, newLine, 1, 0);
+    output::showText(kit, text, {.fgColor = fgColor, .newLine = newLine != 0, .centered = true});
   } else {
-    output::showText(kit, std::string(centringBlanks(plainLength), ' ') + text, fgColor, 0, 0, 0, 0,
-                     0, newLine, 0, 0);
+    output::showText(kit, std::string(centringBlanks(plainLength), ' ') + text,
+                     {.fgColor = fgColor, .newLine = newLine != 0});
   }
 }
 
@@ -48,7 +49,7 @@ void showFarewell(output::Kit& kit) {
   output::newLines(kit, 1);
   showCentred(kit, "Please wait while |" + bbs + "| reloads.",
               ("Please wait while " + bbs + " reloads.").size(), 11, 0);
-  output::showText(kit, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0);
+  output::showText(kit, " ", {.newLine = true});
 }
 
 void writeDropFile(output::Kit& kit) {
@@ -89,8 +90,9 @@ void writeDropFile(output::Kit& kit) {
 
 // Where showText would put a text on the local screen, without a byte to the caller.
 void showLocally(output::Kit& kit, const std::string& text, int fgColor, int row, int column) {
-  const int shownRow = std::clamp<int>(row != 0 ? row : kit.ds.cursorRow, 1, 23);
-  const int shownColumn = std::clamp<int>(column != 0 ? column : kit.ds.cursorColumn, 1, 80);
+  const int shownRow = std::clamp<int>(row != 0 ? row : kit.ds.cursorRow, 1, output::kLastTextRow);
+  const int shownColumn =
+      std::clamp<int>(column != 0 ? column : kit.ds.cursorColumn, 1, output::kScreenColumns);
   // The sysop's screen is always an ANSI colour screen, whatever the caller's terminal was,
   // and the BBS name is shown as written, markup characters included.
   auto& ds = kit.ds;
@@ -99,11 +101,11 @@ void showLocally(output::Kit& kit, const std::string& text, int fgColor, int row
   ds.ansiTerminal = -1;
   ds.literalText = 1;
   const output::ShownText shown =
-      output::buildShowText(kit, text, fgColor, 0, 0, row, column, 0, 0);
+      output::buildShowText(kit, text, {.fgColor = fgColor, .row = row, .column = column});
   std::tie(ds.ansiColor, ds.ansiTerminal, ds.literalText) = saved;
   kit.sys.console.moveCursor(shownRow, shownColumn);
   kit.sys.console.write(shown.output);
-  kit.sys.console.setAttribute(15, 0, false);
+  kit.sys.console.setAttribute(output::kWhite, output::kBlack, false);
 }
 
 }  // namespace

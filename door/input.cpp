@@ -7,6 +7,7 @@
 #include "door/local_cells.h"
 #include "door/sysop_keys.h"
 #include "door/time_check.h"
+#include "output/screen.h"
 #include "output/text_output.h"
 
 namespace door {
@@ -71,11 +72,14 @@ void wrapLastWord(output::Kit& kit, size_t blank, int fgColor, int bgColor) {
   const int n = static_cast<int>(word.size());
   ds.cursorColumn = static_cast<int16_t>(ds.cursorColumn - n);
   ds.literalText = 1;
-  output::showText(kit, std::string(word.size(), ' '), fgColor, bgColor, 0, 0, ds.cursorRow,
-                   ds.cursorColumn, 0, 0, 0);
+  output::showText(
+      kit, std::string(word.size(), ' '),
+      {.fgColor = fgColor, .bgColor = bgColor, .row = ds.cursorRow, .column = ds.cursorColumn});
   output::newLines(kit, 1);
   ds.literalText = 1;
-  output::showText(kit, word, fgColor, bgColor, 0, 0, ds.cursorRow, ds.cursorColumn, 0, 0, 0);
+  output::showText(
+      kit, word,
+      {.fgColor = fgColor, .bgColor = bgColor, .row = ds.cursorRow, .column = ds.cursorColumn});
 }
 
 Outcome printable(output::Kit& kit, const std::string& key, int maxLength, int fgColor,
@@ -84,9 +88,9 @@ Outcome printable(output::Kit& kit, const std::string& key, int maxLength, int f
   ds.lastKeySecondOfDay = secondsOfDay(kit);
   // Markup characters the user types are shown as typed.
   ds.literalText = 1;
-  output::showText(kit, key, fgColor, bgColor, 0, 0, 0, 0, 0, 0, 0);
+  output::showText(kit, key, {.fgColor = fgColor, .bgColor = bgColor});
   ds.inputText += key;
-  if (ds.cursorColumn >= 80) {
+  if (ds.cursorColumn >= output::kScreenColumns) {
     const size_t blank = ds.inputText.rfind(' ');
     if (blank != std::string::npos) {
       wrapLastWord(kit, blank, fgColor, bgColor);

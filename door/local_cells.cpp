@@ -1,10 +1,12 @@
 #include "door/local_cells.h"
 
+#include "output/screen.h"
+
 namespace door {
 
 Cell cellBefore(int row, int column) {
   if (column > 1) return {row, column - 1};
-  if (row > 1) return {row - 1, 80};
+  if (row > 1) return {row - 1, output::kScreenColumns};
   return {row, column};
 }
 

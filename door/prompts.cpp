@@ -4,6 +4,7 @@
 
 #include "door/delay.h"
 #include "door/input.h"
+#include "output/screen.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
 #include "platform/files.h"
@@ -17,23 +18,24 @@ constexpr int kLinesPerPage = 21;
 
 void prompt(output::Kit& kit, const std::string& ansiText, const std::string& plainText) {
   auto& ds = kit.ds;
-  if (ds.cursorRow == 23)
+  if (ds.cursorRow == output::kLastTextRow)
     output::newLines(kit, 1);
   else
-    output::clearToEol(kit, 23, 1, 0);
+    output::clearToEol(kit, output::kLastTextRow, 1, 0);
   const bool ansi = ds.ansiTerminal == -1;
   const int16_t row = ds.cursorRow;
   const int16_t column = ds.cursorColumn;
   if (ansi) {
-    output::showText(kit, ansiText, 12, 0, 0, 0, 23, 1, 0, 1, 0);
+    output::showText(kit, ansiText,
+                     {.fgColor = output::kLightRed, .row = 23, .column = 1, .centered = true});
   } else {
-    if (ds.cursorRow < 23) output::newLines(kit, 1);
-    output::showText(kit, plainText, 15, 0, 0, 0, 0, 0, 1, 0, 0);
+    if (ds.cursorRow < output::kLastTextRow) output::newLines(kit, 1);
+    output::showText(kit, plainText, {.newLine = true});
   }
   ds.suppressInputNewLine = 1;
   getInput(kit, 1, 0, 10, 0);
   if (ansi) {
-    output::clearToEol(kit, 23, 1, 0);
+    output::clearToEol(kit, output::kLastTextRow, 1, 0);
     ds.cursorRow = row;
     ds.cursorColumn = column;
   }
@@ -70,14 +72,14 @@ void showAnimation(output::Kit& kit, const std::vector<std::string>& lines) {
   ds.cursorRow = static_cast<int16_t>(lines.size());
 }
 
-void moveToTopLeft(output::Kit& kit) { output::showText(kit, "", 15, 0, 0, 0, 1, 1, 0, 0, 0); }
+void moveToTopLeft(output::Kit& kit) { output::showText(kit, "", {.row = 1, .column = 1}); }
 
 void showPages(output::Kit& kit, const std::vector<std::string>& lines) {
   auto& ds = kit.ds;
   int counter = 1;
   for (const auto& line : lines) {
     if (ds.screenDisplayOn == -1) {
-      kit.sys.console.setAttribute(15, 0, false);
+      kit.sys.console.setAttribute(output::kWhite, output::kBlack, false);
       kit.sys.console.write(line + "\r\n");
     }
     if (ds.localMode == 0) kit.sys.line.sendString(line + std::string(1, '\0') + "\r\n");
@@ -109,7 +111,9 @@ void showFile(output::Kit& kit, const std::string& fileName) {
   const std::string name = text::trimBlanks(fileName);
   if (name.empty() || !platform::fileExists(name)) {
     output::newLines(kit, 1);
-    output::showText(kit, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+    output::showText(
+        kit, "File not found!",
+        {.fgColor = output::kLightRed, .bell = true, .newLine = true, .centered = true});
     delaySeconds(kit, 2);
     return;
   }

@@ -14,6 +14,7 @@
 #include "dropfiles/userinfo.h"
 #include "dropfiles/users_sys.h"
 #include "errors/kit_error.h"
+#include "output/screen.h"
 #include "output/screen_control.h"
 #include "platform/files.h"
 #include "platform/signals.h"
@@ -118,7 +119,7 @@ void waitSecondsOrKey(output::Kit& kit, int seconds) {
   console.bell();
   const bool red =
       notice == SmallFileNotice::kRedPath || notice == SmallFileNotice::kRedPathThenWait;
-  if (red) console.setAttribute(12, 0, false);
+  if (red) console.setAttribute(output::kLightRed, output::kBlack, false);
   console.write("Error reading " + error.path());
   console.newLine();
   if (notice == SmallFileNotice::kRedPathThenWait) waitSecondsOrKey(kit, 3);

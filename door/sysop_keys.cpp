@@ -6,6 +6,7 @@
 #include "door/exit.h"
 #include "door/time_check.h"
 #include "dropfiles/pcboard_sys.h"
+#include "output/screen.h"
 #include "output/screen_control.h"
 #include "output/status_line.h"
 #include "output/text_output.h"
@@ -41,9 +42,10 @@ void runShell(output::Kit& kit) {
   auto& ds = kit.ds;
   auto& console = kit.sys.console;
   output::newLines(kit, 1);
-  output::showText(kit, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0);
+  output::showText(kit, "Sysop has exited to DOS ...",
+                   {.fgColor = output::kLightRed, .newLine = true});
   output::newLines(kit, 1);
-  console.setWindow(1, 25);
+  console.setWindow(1, output::kScreenRows);
   console.clear();
   // The caller's keys wait in the line's buffer meanwhile; nothing is sent.
   console.suspend();
@@ -53,9 +55,11 @@ void runShell(output::Kit& kit) {
   ds.lastKeySecondOfDay = secondsOfDay(kit);
   output::clearScreen(kit, 0);
   output::newLines(kit, 2);
-  output::showText(kit, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+  output::showText(kit, "I'm back. Thanks for waiting!",
+                   {.fgColor = output::kLightCyan, .newLine = true, .centered = true});
   output::newLines(kit, 1);
-  output::showText(kit, "Press ENTER to continue", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+  output::showText(kit, "Press ENTER to continue",
+                   {.fgColor = output::kLightCyan, .newLine = true, .centered = true});
 }
 
 void toggleLocalDisplay(output::Kit& kit) {
@@ -63,10 +67,10 @@ void toggleLocalDisplay(output::Kit& kit) {
   auto& console = kit.sys.console;
   if (ds.screenDisplayOn != -1) {
     ds.screenDisplayOn = -1;
-    console.setWindow(1, 25);
+    console.setWindow(1, output::kScreenRows);
     output::blankStatusRows(kit);
-    console.setAttribute(7, 0, false);
-    console.setWindow(1, 23);
+    console.setAttribute(output::kLightGrey, output::kBlack, false);
+    console.setWindow(1, output::kLastTextRow);
     console.moveCursor(1, 1);
     // Switching off hid the cursor; a display that is back needs it.
     console.showCursor(true);
@@ -74,8 +78,8 @@ void toggleLocalDisplay(output::Kit& kit) {
     return;
   }
   ds.screenDisplayOn = 0;
-  console.setWindow(1, 25);
-  console.setAttribute(7, 0, false);
+  console.setWindow(1, output::kScreenRows);
+  console.setAttribute(output::kLightGrey, output::kBlack, false);
   console.moveCursor(1, 1);
   console.showCursor(false);
   console.clear();

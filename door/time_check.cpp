@@ -65,13 +65,15 @@ void checkTime(output::Kit& kit, int32_t& lastActivity) {
     output::showText(
         kit,
         "Keyboard timeout after" + timeoutMinutesText(ds.keyboardTimeoutSeconds) + " minutes . . .",
-        12, 0, 0, 1, 0, 0, 1, 1, 0);
+        {.fgColor = output::kLightRed, .bell = true, .newLine = true, .centered = true});
     delaySeconds(kit, 3);
     exitDoor(kit, "Y");
   }
   if (ds.timeLeftMinutes < 2) {
     output::newLines(kit, 1);
-    output::showText(kit, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+    output::showText(
+        kit, "Sorry, but your time has expired!",
+        {.fgColor = output::kLightRed, .bell = true, .newLine = true, .centered = true});
     exitDoor(kit, "Y");
   }
 

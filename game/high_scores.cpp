@@ -41,7 +41,8 @@ std::string scoreFileText(const HighScore& score, const std::string& amountText)
 // The new all-time high: the message to the caller and both files rewritten. The caller holds
 // the game directory's lock.
 void recordAllTimeHigh(output::Kit& kit, Money cash) {
-  output::showText(kit, "-- You have the ALLTIME HIGH SCORE!! --", 15, 0, 1, 1, 2, 1, 0, 1, 0);
+  output::showText(kit, "-- You have the ALLTIME HIGH SCORE!! --",
+                   {.blink = true, .bell = true, .row = 2, .column = 1, .centered = true});
   writeHighScore({kit.ds.userName, cash, platform::dateText(kit.sys.clock.now())});
 }
 
@@ -50,13 +51,14 @@ void recordAllTimeHigh(output::Kit& kit, Money cash) {
 void recordFinishedPlay(output::Kit& kit, const SysopConfig& config, Money cash,
                         Money allTimeHighAmount) {
   output::clearScreen(kit, 0);
-  output::showText(kit, "-- Checking ALLTIME HIGH SCORE --", 15, 0, 0, 0, 1, 1, 0, 1, 0);
+  output::showText(kit, "-- Checking ALLTIME HIGH SCORE --",
+                   {.row = 1, .column = 1, .centered = true});
   platform::DirectoryLock lock = lockGameDirectory();
   // The amount read at the start of the play may be stale: another node may have set a higher
   // one since.
   if (cash > allTimeHighAmount && cash > readHighScore().amount) recordAllTimeHigh(kit, cash);
-  output::showText(kit, "-- Checking TOP TEN Scores --", 15, 0, 0, 0, 3, 1, 0, 1, 0);
-  output::showText(kit, "-- Writing Bulletins --", 15, 0, 0, 0, 5, 1, 0, 1, 0);
+  output::showText(kit, "-- Checking TOP TEN Scores --", {.row = 3, .column = 1, .centered = true});
+  output::showText(kit, "-- Writing Bulletins --", {.row = 5, .column = 1, .centered = true});
   bulletins::addTopTenScore(kit, topTenScore(cash));
   copyBulletin(kAnsiBulletinCopy, config.colorBulletinTarget);
   copyBulletin(kPlainBulletinCopy, config.plainBulletinTarget);
@@ -106,7 +108,8 @@ int32_t topTenScore(Money cash) {
 
 void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash, Money allTimeHighAmount) {
   recordFinishedPlay(kit, config, cash, allTimeHighAmount);
-  output::showText(kit, "Would you like to view the %^TOP TEN^ (Y/N)", 15, 0, 0, 0, 15, 1, 0, 1, 0);
+  output::showText(kit, "Would you like to view the %^TOP TEN^ (Y/N)",
+                   {.row = 15, .column = 1, .centered = true});
   door::getInput(kit, 1, 180, 15, 0);
   if (text::upperCase(kit.ds.inputText) == "Y") {
     output::clearScreen(kit, 0);
@@ -122,10 +125,10 @@ void viewHighScore(output::Kit& kit) {
   const HighScoreDisplay shown = readHighScoreDisplay();
   door::showFile(kit, "SPZ17.dat");
   // The holder is another caller: no control character of that name reaches this terminal.
-  output::showText(kit, bulletins::withoutControlCharacters(shown.holderName), 15, 0, 0, 0, 11, 30,
-                   0, 0, 0);
-  output::showText(kit, text::trimLeadingBlanks(shown.amountLine), 15, 0, 0, 0, 14, 30, 0, 0, 0);
-  output::showText(kit, shown.setDate, 15, 0, 0, 0, 17, 30, 0, 0, 0);
+  output::showText(kit, bulletins::withoutControlCharacters(shown.holderName),
+                   {.row = 11, .column = 30});
+  output::showText(kit, text::trimLeadingBlanks(shown.amountLine), {.row = 14, .column = 30});
+  output::showText(kit, shown.setDate, {.row = 17, .column = 30});
   door::pressEnter(kit);
 }
 

@@ -19,10 +19,10 @@ namespace {
 
 // The command key, in capitals; a time-out ("-1") or an empty answer is no command.
 std::string askCommand(output::Kit& kit) {
-  output::showText(kit, "     ", 15, 6, 0, 0, 20, 64, 0, 0, 0);
-  output::showText(kit, "> ", 15, 6, 1, 0, 20, 64, 0, 0, 0);
+  output::showText(kit, "     ", {.bgColor = output::kBrown, .row = 20, .column = 64});
+  output::showText(kit, "> ", {.bgColor = output::kBrown, .blink = true, .row = 20, .column = 64});
   door::getInput(kit, 1, 240, 15, 6);
-  output::showText(kit, "     ", 15, 6, 0, 0, 20, 64, 0, 0, 0);
+  output::showText(kit, "     ", {.bgColor = output::kBrown, .row = 20, .column = 64});
   return text::upperCase(kit.ds.inputText);
 }
 
@@ -44,7 +44,7 @@ Money showStartScreens(output::Kit& kit, const SysopConfig& config) {
   output::showText(
       kit,
       "You may play SPRIZZLE " + text::trimBlanks(numberText(config.playsPerDay)) + " times today!",
-      14, 0, 1, 0, 4, 1, 0, 1, 0);
+      {.fgColor = output::kYellow, .blink = true, .row = 4, .column = 1, .centered = true});
   door::pressEnter(kit);
   return allTimeHighAmount;
 }
@@ -73,7 +73,13 @@ PlayEnd playTurns(output::Kit& kit, PlayState& state, Random& random) {
 
 void bust(output::Kit& kit) {
   output::clearScreen(kit, 0);
-  output::showText(kit, "You're BUSTED! Try again later.....", 12, 0, 1, 1, 1, 1, 0, 1, 0);
+  output::showText(kit, "You're BUSTED! Try again later.....",
+                   {.fgColor = output::kLightRed,
+                    .blink = true,
+                    .bell = true,
+                    .row = 1,
+                    .column = 1,
+                    .centered = true});
   door::delaySeconds(kit, 3);
   door::exitDoor(kit, "Y");
 }

@@ -16,17 +16,24 @@ namespace {
 
 // White on brown: the status panel of spz4.dat.
 void showStatusText(output::Kit& kit, const std::string& text, int row, int column) {
-  output::showText(kit, text, 15, 6, 0, 0, row, column, 0, 0, 0);
+  output::showText(kit, text, {.bgColor = output::kBrown, .row = row, .column = column});
 }
 
 // Blue on light grey: the question panels of spz10.dat and spz11.dat.
 void showQuestionText(output::Kit& kit, const std::string& text, int blink, int row, int column) {
-  output::showText(kit, text, 1, 7, blink, 0, row, column, 0, 0, 0);
+  output::showText(kit, text,
+                   {.fgColor = output::kBlue,
+                    .bgColor = output::kLightGrey,
+                    .blink = blink != 0,
+                    .row = row,
+                    .column = column});
 }
 
 // Red on light grey: the results panel of spz8.dat.
 void showResultText(output::Kit& kit, const std::string& text, int row, int column) {
-  output::showText(kit, text, 4, 7, 0, 0, row, column, 0, 0, 0);
+  output::showText(
+      kit, text,
+      {.fgColor = output::kRed, .bgColor = output::kLightGrey, .row = row, .column = column});
 }
 
 // The widths of the cash and cost fields on spz4.dat.
@@ -51,8 +58,10 @@ void showStatusValues(output::Kit& kit, const PlayState& state, bool clearRest =
 
 void showForecast(output::Kit& kit, const Forecast& forecast) {
   door::showFile(kit, "spz7.dat");
-  output::showText(kit, numberText(forecast.temperature), 15, 1, 0, 0, 7, 57, 0, 0, 0);
-  output::showText(kit, numberText(forecast.rainChance), 15, 1, 0, 0, 9, 63, 0, 0, 0);
+  output::showText(kit, numberText(forecast.temperature),
+                   {.bgColor = output::kBlue, .row = 7, .column = 57});
+  output::showText(kit, numberText(forecast.rainChance),
+                   {.bgColor = output::kBlue, .row = 9, .column = 63});
 }
 
 void showResults(output::Kit& kit, float cupsMade, const Settlement& day) {
@@ -111,7 +120,7 @@ void blankRegion(output::Kit& kit, Region region) {
   }
   const std::string blanks(static_cast<size_t>(width), ' ');
   for (int row = firstRow; row <= lastRow; ++row)
-    output::showText(kit, blanks, 15, 0, 0, 0, row, column, 0, 0, 0);
+    output::showText(kit, blanks, {.row = row, .column = column});
 }
 
 void showStatusScreen(output::Kit& kit, const PlayState& state) {

@@ -45,8 +45,13 @@ void resetAll(output::Kit& kit) {
 
 void newMonthReset(output::Kit& kit, const std::string& today) {
   output::clearScreen(kit, 0);
-  output::showText(kit, "NEW MONTH! -- Resetting door -- please wait....", 12, 0, 1, 1, 1, 1, 0, 1,
-                   0);
+  output::showText(kit, "NEW MONTH! -- Resetting door -- please wait....",
+                   {.fgColor = output::kLightRed,
+                    .blink = true,
+                    .bell = true,
+                    .row = 1,
+                    .column = 1,
+                    .centered = true});
   writeMaintenance({today, monthOf(today)});
   deleteGameFile(kit, kTopTenFile);
 }

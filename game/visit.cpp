@@ -28,18 +28,19 @@ double seedSeconds(const platform::WallTime& now) {
 void terminalGate(output::Kit& kit) {
   if (kit.ds.ansiTerminal != 0) return;
   output::clearScreen(kit, 0);
-  output::showText(kit, "This Door requires ANSI.SYS compatibility!", 15, 0, 0, 0, 1, 1, 1, 0, 0);
-  output::showText(kit, "Returning you to the BBS", 15, 0, 0, 0, 2, 1, 1, 0, 0);
+  output::showText(kit, "This Door requires ANSI.SYS compatibility!",
+                   {.row = 1, .column = 1, .newLine = true});
+  output::showText(kit, "Returning you to the BBS", {.row = 2, .column = 1, .newLine = true});
   door::delaySeconds(kit, 3);
   door::exitDoor(kit, "Y");
 }
 
 void colorGate(output::Kit& kit) {
   if (kit.ds.ansiColor != 0) return;
-  output::showText(kit, "You will need to be in Color Mode to use Sprizzle!", 15, 0, 0, 1, 10, 1, 1,
-                   1, 0);
-  output::showText(kit, "Type Y to switch to Color or N to return to BBS [Y/n] > ", 15, 0, 0, 0, 12,
-                   1, 0, 1, 0);
+  output::showText(kit, "You will need to be in Color Mode to use Sprizzle!",
+                   {.bell = true, .row = 10, .column = 1, .newLine = true, .centered = true});
+  output::showText(kit, "Type Y to switch to Color or N to return to BBS [Y/n] > ",
+                   {.row = 12, .column = 1, .centered = true});
   door::getInput(kit, 1, 180, 15, 0);
   if (text::upperCase(kit.ds.inputText) == "N") door::exitDoor(kit, "Y");
   // Any other answer, no answer and the time-out alike switch colour on.
@@ -61,15 +62,20 @@ void runVisit(output::Kit& kit) {
   VisitRecord visit = recordVisit(kit);
   // The directory lock is released by now: the refusals and the play wait on the caller.
   if (visit.admission == Admission::kOutOfPlays) {
-    output::showText(kit, "Sorry, you are out of plays for today! Try again tommorrow.", 15, 0, 0,
-                     1, 1, 1, 0, 1, 0);
+    output::showText(kit, "Sorry, you are out of plays for today! Try again tommorrow.",
+                     {.bell = true, .row = 1, .column = 1, .centered = true});
     door::delaySeconds(kit, 3);
     door::exitDoor(kit, "Y");
   }
   if (visit.admission == Admission::kRoundFull) {
     output::clearScreen(kit, 0);
-    output::showText(kit, "This round is full! Try again at the first of the month!", 4, 0, 1, 1, 1,
-                     1, 0, 1, 0);
+    output::showText(kit, "This round is full! Try again at the first of the month!",
+                     {.fgColor = output::kRed,
+                      .blink = true,
+                      .bell = true,
+                      .row = 1,
+                      .column = 1,
+                      .centered = true});
     door::delaySeconds(kit, 4);
     door::exitDoor(kit, "Y");
   }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "output/screen.h"
 #include "platform/files.h"
 #include "text/text_number.h"
 
@@ -22,11 +23,11 @@ std::string printable(const std::string& text) {
 
 void showLocally(Kit& kit, int errorNumber, const std::string& path) {
   auto& console = kit.sys.console;
-  console.setAttribute(12, 0, true);
+  console.setAttribute(kLightRed, kBlack, true);
   console.bell();
   console.newLine();
   console.write(errorText(errorNumber));
-  console.setAttribute(15, 0, false);
+  console.setAttribute(kWhite, kBlack, false);
   console.write("  Aborting.......");
   console.newLine();
   if (!path.empty()) {

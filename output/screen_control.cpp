@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "output/screen.h"
 #include "output/status_line.h"
 #include "output/text_output.h"
 
@@ -43,7 +44,7 @@ void clearScreen(Kit& kit, int& bgColor) {
 }
 
 void clearToEol(Kit& kit, int row, int column, int bgColor) {
-  if (row < 1 || row > 23 || column < 1 || column > 79) return;
+  if (row < 1 || row > kLastTextRow || column < 1 || column >= kScreenColumns) return;
   auto& ds = kit.ds;
   ds.cursorRow = static_cast<int16_t>(row);
   ds.cursorColumn = static_cast<int16_t>(column);
@@ -57,7 +58,7 @@ void clearToEol(Kit& kit, int row, int column, int bgColor) {
   }
   if (ds.localMode == 0) {
     // An empty text puts the caller's cursor where the erase starts.
-    showText(kit, "", 0, 0, 0, 0, ds.cursorRow, ds.cursorColumn, 0, 0, 0);
+    showText(kit, "", {.fgColor = kBlack, .row = ds.cursorRow, .column = ds.cursorColumn});
     kit.sys.line.sendString(erase);
     pollCarrierEvent(kit);
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/screen.h"
 #include "text/text_number.h"
 
 namespace output {
@@ -12,7 +13,6 @@ namespace output {
 namespace {
 
 // Local colours of the status rows.
-constexpr int kBlack = 0, kLightGrey = 7, kRed = 4, kYellow = 14;
 
 // The PC's arrow glyphs 24..27.
 constexpr char kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
@@ -152,7 +152,7 @@ void drawStatisticsRow(Kit& kit, Painter& p) {
 
 void restoreTextWindow(Kit& kit) {
   auto& console = kit.sys.console;
-  console.setWindow(1, 23);
+  console.setWindow(1, kLastTextRow);
   console.setAttribute(kLightGrey, kBlack, false);
   console.moveCursor(kit.ds.cursorRow, kit.ds.cursorColumn);
 }
@@ -203,11 +203,11 @@ void computeMinutes(Kit& kit) {
 
 void blankStatusRows(Kit& kit) {
   auto& console = kit.sys.console;
-  const std::string blanks(80, ' ');
+  const std::string blanks(kScreenColumns, ' ');
   console.setAttribute(kBlack, kLightGrey, false);
-  console.moveCursor(24, 1);
+  console.moveCursor(kStatusTopRow, 1);
   console.writeGlyphs(blanks);
-  console.moveCursor(25, 1);
+  console.moveCursor(kScreenRows, 1);
   console.writeGlyphs(blanks);
 }
 
@@ -215,7 +215,7 @@ void statusLine(Kit& kit, int& mode) {
   computeMinutes(kit);
   auto& ds = kit.ds;
   if (ds.screenDisplayOn != -1) return;
-  kit.sys.console.setWindow(1, 25);
+  kit.sys.console.setWindow(1, kScreenRows);
   if (ds.statusHelpShown != 0) {
     ds.statusHelpShown = 0;
     mode = 1;
@@ -238,10 +238,10 @@ void toggleStatusHelp(Kit& kit) {
   if (ds.statusHelpShown == 0) {
     ds.statusHelpShown = 1;
     if (ds.screenDisplayOn != -1) return;
-    console.setWindow(1, 25);
+    console.setWindow(1, kScreenRows);
     blankStatusRows(kit);
     drawKeyLegend(kit);
-    if (ds.cursorRow > 23) ds.cursorRow = 23;
+    if (ds.cursorRow > kLastTextRow) ds.cursorRow = kLastTextRow;
     restoreTextWindow(kit);
     console.showCursor(true);
     return;

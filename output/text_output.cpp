@@ -146,22 +146,22 @@ std::string colorSequence(const Kit& kit, int fgColor, int bgColor) {
   return fgCode + bgCode;
 }
 
-ShownText buildShowText(Kit& kit, std::string text, int fgColor, int bgColor, int blink, int row,
-                        int column, int centered, int letterCase) {
+ShownText buildShowText(Kit& kit, std::string text, const TextOptions& options) {
   auto& ds = kit.ds;
+  const auto& [fgColor, bgColor, blink, bell, row, column, newLine, centered, letterCase] = options;
   text = applyLetterCase(std::move(text), letterCase);
-  const int shownRow = std::clamp(row != 0 ? row : ds.cursorRow, 1, 23);
-  const int shownColumn = std::clamp(column != 0 ? column : ds.cursorColumn, 1, 80);
+  const int shownRow = std::clamp(row != 0 ? row : ds.cursorRow, 1, kLastTextRow);
+  const int shownColumn = std::clamp(column != 0 ? column : ds.cursorColumn, 1, kScreenColumns);
 
-  std::string coloured = leadingSequence(kit, fgColor, bgColor, blink != 0) + text;
+  std::string coloured = leadingSequence(kit, fgColor, bgColor, blink) + text;
   std::string plain = withoutPrefixedCodes(text);
-  if (ds.literalText == 0) colourSpans(kit, coloured, plain, fgColor, bgColor, blink != 0);
+  if (ds.literalText == 0) colourSpans(kit, coloured, plain, fgColor, bgColor, blink);
 
   ds.cursorRow = static_cast<int16_t>(shownRow);
   ds.cursorColumn = static_cast<int16_t>(shownColumn);
   const int plainLength = static_cast<int>(plain.size());
-  if (centered == 1 && plainLength <= 80) {
-    const int spare = 80 - plainLength;
+  if (centered && plainLength <= kScreenColumns) {
+    const int spare = kScreenColumns - plainLength;
     ds.cursorColumn = static_cast<int16_t>(spare <= 1 ? 1 : spare / 2);
   }
 
@@ -178,25 +178,24 @@ ShownText buildShowText(Kit& kit, std::string text, int fgColor, int bgColor, in
   }
   shown.plain = std::move(plain);
 
-  ds.cursorColumn = static_cast<int16_t>(std::clamp(ds.cursorColumn + plainLength, 1, 80));
+  ds.cursorColumn =
+      static_cast<int16_t>(std::clamp(ds.cursorColumn + plainLength, 1, kScreenColumns));
   return shown;
 }
 
-void showText(Kit& kit, const std::string& text, int fgColor, int bgColor, int blink, int bell,
-              int row, int column, int newLine, int centered, int letterCase) {
-  ShownText shown =
-      buildShowText(kit, text, fgColor, bgColor, blink, row, column, centered, letterCase);
+void showText(Kit& kit, const std::string& text, const TextOptions& options) {
+  ShownText shown = buildShowText(kit, text, options);
   if (kit.ds.screenDisplayOn == -1) {
     kit.sys.console.moveCursor(shown.row, shown.column);
     kit.sys.console.write(shown.output);
   }
   if (kit.ds.localMode == 0) {
-    if (bell != 0) shown.output += '\a';
+    if (options.bell) shown.output += '\a';
     kit.sys.line.sendString(shown.output);
     pollCarrierEvent(kit);
   }
-  if (newLine != 0) newLines(kit, 1);
-  kit.sys.console.setAttribute(15, 0, false);
+  if (options.newLine) newLines(kit, 1);
+  kit.sys.console.setAttribute(kWhite, kBlack, false);
   kit.ds.literalText = 0;
 }
 
@@ -210,14 +209,14 @@ void newLines(Kit& kit, int count) {
     }
     if (ds.screenDisplayOn == -1) kit.sys.console.newLine();
     ++ds.cursorRow;
-    if (ds.cursorRow > 23) {
+    if (ds.cursorRow > kLastTextRow) {
       // Past the last text row the caller gets one more line end, except after a lone Enter,
       // and the model stays on that row.
       if (ds.inputText != "\r") {
         kit.sys.line.sendString(ds.crlf);
         pollCarrierEvent(kit);
       }
-      ds.cursorRow = 23;
+      ds.cursorRow = kLastTextRow;
     }
   }
   ds.cursorColumn = 1;

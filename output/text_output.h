@@ -3,6 +3,7 @@
 #include <string>
 
 #include "output/kit.h"
+#include "output/screen.h"
 
 namespace output {
 
@@ -19,11 +20,25 @@ struct ShownText {
   int row = 1;         // where O is placed on the screen
   int column = 1;
 };
-ShownText buildShowText(Kit& kit, std::string text, int fgColor, int bgColor, int blink, int row,
-                        int column, int centered, int letterCase);
 
-void showText(Kit& kit, const std::string& text, int fgColor, int bgColor, int blink, int bell,
-              int row, int column, int newLine, int centered, int letterCase);
+// How showText places and colours its text; a call names only what differs from white on
+// black at the cursor: showText(kit, text, {.fgColor = kLightRed, .row = 23, .centered = true}).
+struct TextOptions {
+  int fgColor = kWhite;  // 0..15, or 16..31 to blink
+  int bgColor = kBlack;
+  bool blink = false;
+  bool bell = false;  // to the caller, after the text
+  int row = 0;        // 0: the cursor's row
+  int column = 0;     // 0: the cursor's column
+  bool newLine = false;
+  bool centered = false;  // the plain text centred on the row
+  int letterCase = 0;     // 1 upper case, -1 lower case, 0 as given
+};
+
+// The bell and the line end are showText's own; this computes only the placed text.
+ShownText buildShowText(Kit& kit, std::string text, const TextOptions& options);
+
+void showText(Kit& kit, const std::string& text, const TextOptions& options = {});
 
 void newLines(Kit& kit, int count);
 

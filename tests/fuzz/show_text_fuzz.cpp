@@ -110,8 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkColorCodes(kit, a.fgColor, a.bgColor);
 
   const int literalText = kit.ds.literalText;
-  const output::ShownText shown = output::buildShowText(
-      kit.kit, text, a.fgColor, a.bgColor, a.blink, a.row, a.column, a.centered, a.letterCase);
+  output::TextOptions options{.fgColor = a.fgColor,
+                              .bgColor = a.bgColor,
+                              .blink = a.blink != 0,
+                              .bell = a.bell != 0,
+                              .row = a.row,
+                              .column = a.column,
+                              .centered = a.centered == 1,
+                              .letterCase = a.letterCase};
+  const output::ShownText shown = output::buildShowText(kit.kit, text, options);
   fuzz::require(kit.ds.literalText == literalText, "buildShowText leaves literalText alone");
   checkShown(kit, shown, text, a, literalText);
 
@@ -123,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shownKit.ds.screenDisplayOn = -1;
   shownKit.ds.localMode = 0;
   shownKit.line.opened = true;
-  output::showText(shownKit.kit, text, a.fgColor, a.bgColor, a.blink, a.bell, a.row, a.column,
-                   newLine ? 1 : 0, a.centered, a.letterCase);
+  options.newLine = newLine;
+  output::showText(shownKit.kit, text, options);
   // Past the last text row the caller gets one more line end.
   const std::string lineEnd = !newLine ? "" : kit.ds.cursorRow == 23 ? "\r\n\r\n" : "\r\n";
   fuzz::require(shownKit.line.sent == shown.output + (a.bell ? "\a" : "") + lineEnd,

@@ -70,7 +70,8 @@ TEST_F(TextOutput, colorCodesWithColourOffAreAlwaysWhiteOnBlack) {
 }
 
 TEST_F(TextOutput, pressEnterPromptSendsTheExactBytesAndLeavesColumn53) {
-  output::showText(t.kit, " Press <%}ENTER}> to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0);
+  output::showText(t.kit, " Press <%}ENTER}> to Continue ",
+                   {.fgColor = output::kLightRed, .row = 23, .column = 1, .centered = true});
   const std::string expected =
       "\x1b[23;26f"
       "\x1b[1;31;40m Press <"
@@ -139,8 +140,12 @@ TEST_F(TextOutput, markupBecomesColourSequencesAndThePlainFormLosesIt) {
   };
   for (const auto& c : cases) {
     t.ds.literalText = static_cast<int16_t>(c.literal);
-    output::ShownText shown =
-        output::buildShowText(t.kit, c.text, c.fg, 0, c.blink, 5, 7, 0, c.letterCase);
+    output::ShownText shown = output::buildShowText(t.kit, c.text,
+                                                    {.fgColor = c.fg,
+                                                     .blink = c.blink != 0,
+                                                     .row = 5,
+                                                     .column = 7,
+                                                     .letterCase = c.letterCase});
     EXPECT_EQ(shown.output, "\x1b[5;7f" + c.colouredBody + reset) << c.name;
     EXPECT_EQ(shown.plain, c.plain) << c.name;
     EXPECT_EQ(t.ds.cursorColumn, 7 + static_cast<int>(c.plain.size())) << c.name;
@@ -149,13 +154,13 @@ TEST_F(TextOutput, markupBecomesColourSequencesAndThePlainFormLosesIt) {
 
 TEST_F(TextOutput, colourOffSendsThePlainTextBetweenPositionAndReset) {
   t.ds.ansiColor = 0;
-  output::showText(t.kit, "Hi %^there^", 12, 0, 0, 0, 2, 3, 0, 0, 0);
+  output::showText(t.kit, "Hi %^there^", {.fgColor = output::kLightRed, .row = 2, .column = 3});
   EXPECT_EQ(t.line.sent, "\x1b[2;3fHi there\x1b[0m");
 }
 
 TEST_F(TextOutput, nonAnsiTerminalGetsOnlyThePlainTextAndTheCursorStillAdvances) {
   t.ds.ansiTerminal = 0;
-  output::showText(t.kit, "Go ^now^", 14, 0, 0, 0, 4, 10, 0, 0, 0);
+  output::showText(t.kit, "Go ^now^", {.fgColor = output::kYellow, .row = 4, .column = 10});
   EXPECT_EQ(t.line.sent, "Go now");
   EXPECT_EQ(t.ds.cursorRow, 4);
   EXPECT_EQ(t.ds.cursorColumn, 16);
@@ -187,13 +192,15 @@ TEST_F(TextOutput, positionIsClampedCentredOrContinued) {
       {"centred 79 characters", 1, 1, 4, 1, 1, 79, 4, 1, 80},
       {"centred 80 characters", 1, 1, 4, 1, 1, 80, 4, 1, 80},
       {"centring ignored above 80 characters", 1, 1, 4, 7, 1, 81, 4, 7, 80},
-      {"centred only when exactly 1", 1, 1, 4, 7, 2, 10, 4, 7, 17},
   };
   for (const auto& c : cases) {
     t.ds.cursorRow = static_cast<int16_t>(c.startRow);
     t.ds.cursorColumn = static_cast<int16_t>(c.startColumn);
-    output::ShownText shown = output::buildShowText(t.kit, std::string(c.length, 'x'), 7, 0, 0,
-                                                    c.row, c.column, c.centered, 0);
+    output::ShownText shown = output::buildShowText(t.kit, std::string(c.length, 'x'),
+                                                    {.fgColor = output::kLightGrey,
+                                                     .row = c.row,
+                                                     .column = c.column,
+                                                     .centered = c.centered != 0});
     EXPECT_EQ(shown.row, c.shownRow) << c.name;
     EXPECT_EQ(shown.column, c.shownColumn) << c.name;
     EXPECT_EQ(shown.output.substr(0, shown.output.find('f') + 1),
@@ -205,7 +212,8 @@ TEST_F(TextOutput, positionIsClampedCentredOrContinued) {
 }
 
 TEST_F(TextOutput, bellGoesOnlyToTheCaller) {
-  output::showText(t.kit, "Hey", 7, 0, 0, 1, 1, 1, 0, 0, 0);
+  output::showText(t.kit, "Hey",
+                   {.fgColor = output::kLightGrey, .bell = true, .row = 1, .column = 1});
   EXPECT_EQ(t.line.sent, "\x1b[1;1f\x1b[0;37;40mHey\x1b[0m\a");
   EXPECT_EQ(t.console.written, "\x1b[1;1f\x1b[0;37;40mHey\x1b[0m");
   EXPECT_EQ(t.console.bells, 0);
@@ -213,7 +221,8 @@ TEST_F(TextOutput, bellGoesOnlyToTheCaller) {
 
 TEST_F(TextOutput, localModeSendsNothingAndRingsNoBell) {
   t.ds.localMode = 1;
-  output::showText(t.kit, "Hey", 7, 0, 0, 1, 1, 1, 0, 0, 0);
+  output::showText(t.kit, "Hey",
+                   {.fgColor = output::kLightGrey, .bell = true, .row = 1, .column = 1});
   EXPECT_EQ(t.line.sent, "");
   EXPECT_EQ(t.console.bells, 0);
   EXPECT_EQ(t.console.written, "\x1b[1;1f\x1b[0;37;40mHey\x1b[0m");
@@ -221,7 +230,7 @@ TEST_F(TextOutput, localModeSendsNothingAndRingsNoBell) {
 
 TEST_F(TextOutput, localDisplayOffShowsNothingLocally) {
   t.ds.screenDisplayOn = 0;
-  output::showText(t.kit, "Hey", 7, 0, 0, 0, 1, 1, 0, 0, 0);
+  output::showText(t.kit, "Hey", {.fgColor = output::kLightGrey, .row = 1, .column = 1});
   EXPECT_EQ(t.console.written, "");
   EXPECT_EQ(t.console.log, "{attr 15,0}");
   EXPECT_EQ(t.line.sent, "\x1b[1;1f\x1b[0;37;40mHey\x1b[0m");
@@ -229,23 +238,24 @@ TEST_F(TextOutput, localDisplayOffShowsNothingLocally) {
 
 TEST_F(TextOutput, literalTextLastsForOneCall) {
   t.ds.literalText = 1;
-  output::showText(t.kit, "{a{", 7, 0, 0, 0, 1, 1, 0, 0, 0);
+  output::showText(t.kit, "{a{", {.fgColor = output::kLightGrey, .row = 1, .column = 1});
   EXPECT_EQ(t.ds.literalText, 0);
   t.line.sent.clear();
-  output::showText(t.kit, "{a{", 7, 0, 0, 0, 1, 1, 0, 0, 0);
+  output::showText(t.kit, "{a{", {.fgColor = output::kLightGrey, .row = 1, .column = 1});
   EXPECT_EQ(t.line.sent, "\x1b[1;1f\x1b[0;37;40m\x1b[0m\x1b[1;33;40ma\x1b[0m\x1b[0;37;40m\x1b[0m");
 }
 
 TEST_F(TextOutput, buildShowTextSendsNothingAndKeepsLiteralText) {
   t.ds.literalText = 1;
-  output::buildShowText(t.kit, "x", 7, 0, 0, 1, 1, 0, 0);
+  output::buildShowText(t.kit, "x", {.fgColor = output::kLightGrey, .row = 1, .column = 1});
   EXPECT_EQ(t.ds.literalText, 1);
   EXPECT_EQ(t.line.sent, "");
   EXPECT_EQ(t.console.log, "");
 }
 
 TEST_F(TextOutput, newLineFlagEndsTheLineAfterTheText) {
-  output::showText(t.kit, "ab", 7, 0, 0, 0, 5, 10, 1, 0, 0);
+  output::showText(t.kit, "ab",
+                   {.fgColor = output::kLightGrey, .row = 5, .column = 10, .newLine = true});
   EXPECT_EQ(t.line.sent, "\x1b[5;10f\x1b[0;37;40mab\x1b[0m\r\n");
   EXPECT_EQ(t.ds.cursorRow, 6);
   EXPECT_EQ(t.ds.cursorColumn, 1);
@@ -260,7 +270,8 @@ TEST_F(TextOutput, carrierLossWhileSendingRunsTheHandler) {
     handled = true;
     throw platform::ProgramEnd{0};
   };
-  EXPECT_THROW(output::showText(t.kit, "x", 7, 0, 0, 0, 1, 1, 0, 0, 0), platform::ProgramEnd);
+  EXPECT_THROW(output::showText(t.kit, "x", {.fgColor = output::kLightGrey, .row = 1, .column = 1}),
+               platform::ProgramEnd);
   EXPECT_TRUE(handled);
 }
 
