@@ -7,6 +7,7 @@
 
 #include "errors/kit_error.h"
 #include "game/game_dir.h"
+#include "support/case_names.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -31,13 +32,13 @@ TEST_P(ProperName, trimsAndCapitalisesEveryWord) {
   EXPECT_EQ(name, GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProperName,
-                         ::testing::Values(NameCase{"  jOHN   DOE  ", "John   Doe"},
-                                           NameCase{"JOHN DOE", "John Doe"}, NameCase{"X", "x"},
-                                           NameCase{"  Q  ", "q"}, NameCase{"", ""},
-                                           NameCase{"ab", "Ab"},
-                                           NameCase{"mary-jane o'neil", "Mary-jane O'neil"},
-                                           NameCase{"a b c", "A B C"}, NameCase{"r2 d2", "R2 D2"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProperName,
+    ::testing::Values(NameCase{"  jOHN   DOE  ", "John   Doe"}, NameCase{"JOHN DOE", "John Doe"},
+                      NameCase{"X", "x"}, NameCase{"  Q  ", "q"}, NameCase{"", ""},
+                      NameCase{"ab", "Ab"}, NameCase{"mary-jane o'neil", "Mary-jane O'neil"},
+                      NameCase{"a b c", "A B C"}, NameCase{"r2 d2", "R2 D2"}),
+    testing_support::namedBy([](const NameCase& c) { return std::string(c.given); }));
 
 struct AnsiNameCase {
   std::string plain;
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnsiNameCase{"BULL", "BULLG"}, AnsiNameCase{"A.B.C", "AG.B.C"},
                       AnsiNameCase{"LONGERNAME.BLT", "LONGERNAMEG.BLT"},
                       AnsiNameCase{"C:\\DIR.X\\FILE", "C:\\DIR.X\\FILEG"},
-                      AnsiNameCase{"/srv/bbs/TOPTEN12.BLT", "/srv/bbs/TOPTEN1G.BLT"}));
+                      AnsiNameCase{"/srv/bbs/TOPTEN12.BLT", "/srv/bbs/TOPTEN1G.BLT"}),
+    testing_support::namedBy([](const AnsiNameCase& c) { return std::string(c.plain); }));
 
 TEST(WithoutControlCharacters, dropsCodesBelow32And127Only) {
   EXPECT_EQ(bulletins::withoutControlCharacters("A\x1b[2J\tB\x7f\r\nC\x01 \xcd"), "A[2JBC \xcd");
@@ -189,14 +191,14 @@ TEST_P(ParseEntryLine, readsScoreBeforeTheFirstCommaAndNameAfterIt) {
   EXPECT_EQ(name, GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseEntryLine,
-                         ::testing::Values(LineCase{" 1500 ,John Doe", 1500, "John Doe"},
-                                           LineCase{"0,NO NAME", 0, "NO NAME"},
-                                           LineCase{"1 500,x", 1500, "x"},
-                                           LineCase{"12.5,x", 12, "x"}, LineCase{"13.5,x", 14, "x"},
-                                           LineCase{"-7 , a", -7, " a"},
-                                           LineCase{"7,a,b", 7, "a,b"}, LineCase{",x", 0, "x"},
-                                           LineCase{"NO COMMA", 0, ""}, LineCase{"", 0, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseEntryLine,
+    ::testing::Values(LineCase{" 1500 ,John Doe", 1500, "John Doe"},
+                      LineCase{"0,NO NAME", 0, "NO NAME"}, LineCase{"1 500,x", 1500, "x"},
+                      LineCase{"12.5,x", 12, "x"}, LineCase{"13.5,x", 14, "x"},
+                      LineCase{"-7 , a", -7, " a"}, LineCase{"7,a,b", 7, "a,b"},
+                      LineCase{",x", 0, "x"}, LineCase{"NO COMMA", 0, ""}, LineCase{"", 0, ""}),
+    testing_support::namedBy([](const LineCase& c) { return std::string(c.line); }));
 
 TEST(EntryLine, writesTheScoreAsANumberItem) {
   EXPECT_EQ(bulletins::entryLine(1500, "John Doe"), " 1500 ,John Doe\r\n");

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fake_random.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -39,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForecastWeather,
                                            ForecastCase{drawOf(70, 100), drawOf(10, 35), 0, 80},
                                            ForecastCase{drawOf(100, 100), drawOf(25, 35), 0, 95},
                                            ForecastCase{0.99999994f, 0.99999994f, 0, 105},
-                                           ForecastCase{drawOf(30, 100), drawOf(19, 35), 30, 89}));
+                                           ForecastCase{drawOf(30, 100), drawOf(19, 35), 30, 89}),
+                         testing_support::namedBy([](const ForecastCase& c) {
+                           return std::string("rain") + testing_support::numberName(c.rainChance) +
+                                  "_temp" + testing_support::numberName(c.temperature);
+                         }));
 
 struct MaxCupsCase {
   int64_t cashCount;
@@ -60,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MaxCupsFor,
                                            MaxCupsCase{6500, 500, 12},   // 0.65 / 0.05, not 13
                                            MaxCupsCase{100000000, 200, 10000},  // 500000 capped
                                            MaxCupsCase{1300, 1300, 1}, MaxCupsCase{100, 200, 0},
-                                           MaxCupsCase{14000, 1300, 10}));
+                                           MaxCupsCase{14000, 1300, 10}),
+                         testing_support::namedBy([](const MaxCupsCase& c) {
+                           return std::string("cash") + testing_support::numberName(c.cashCount) +
+                                  "_cost" + testing_support::numberName(c.costCount);
+                         }));
 
 struct CupsCase {
   long double entered;
@@ -81,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, AcceptCups,
                          ::testing::Values(CupsCase{12, true}, CupsCase{0, true},
                                            CupsCase{50, true}, CupsCase{2.5L, true},
                                            CupsCase{50.5L, false}, CupsCase{51, false},
-                                           CupsCase{-1, false}, CupsCase{-0.5L, false}));
+                                           CupsCase{-1, false}, CupsCase{-0.5L, false}),
+                         testing_support::namedBy([](const CupsCase& c) {
+                           return testing_support::numberName(c.entered);
+                         }));
 
 struct PriceCase {
   long double entered;
@@ -104,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PriceCase{0.15L, true, 1500}, PriceCase{100, true, 1000000},
                       PriceCase{100.01L, false, 0}, PriceCase{-0.01L, false, 0},
                       PriceCase{-1, false, 0}, PriceCase{0, true, 0}, PriceCase{0.1L, true, 1000},
-                      PriceCase{0.13L, true, 1300}, PriceCase{1e30L, false, 0}));
+                      PriceCase{0.13L, true, 1300}, PriceCase{1e30L, false, 0}),
+    testing_support::namedBy([](const PriceCase& c) {
+      return testing_support::numberName(c.entered);
+    }));
 
 TEST(RollRain, dryForecastDrawsNothing) {
   FakeRandom random;
@@ -175,7 +190,10 @@ TEST_P(DemandBand, isChosenByTemperature) {
 INSTANTIATE_TEST_SUITE_P(Cases, DemandBand,
                          ::testing::Values(BandCase{71, 0}, BandCase{79, 0}, BandCase{80, 1},
                                            BandCase{89, 1}, BandCase{90, 2}, BandCase{95, 2},
-                                           BandCase{96, 3}, BandCase{105, 3}));
+                                           BandCase{96, 3}, BandCase{105, 3}),
+                         testing_support::namedBy([](const BandCase& c) {
+                           return testing_support::numberName(c.temperature);
+                         }));
 
 struct SalesCase {
   float cupsMade;
@@ -209,7 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SalesCase{100, 60, 2, 85, 10, 0},    // no demand above 0.50
                       SalesCase{100, 2, 2, 100, 10, 100},  // 1.0 plus a bonus stays 1.0
                       SalesCase{100, 2, 2, 75, 1, 81},     // price equal to cost: row 1
-                      SalesCase{0, 10, 2, 85, 5, 0}, SalesCase{2.5f, 2, 2, 75, 10, 2}));
+                      SalesCase{0, 10, 2, 85, 5, 0}, SalesCase{2.5f, 2, 2, 75, 10, 2}),
+    testing_support::namedBy([](const SalesCase& c) {
+      return std::string("cups") + testing_support::numberName(c.cupsMade) + "_price" +
+             testing_support::numberName(c.priceCents) + "_cost" +
+             testing_support::numberName(c.costCents) + "_temp" +
+             testing_support::numberName(c.temperature) + "_bonus" +
+             testing_support::numberName(c.bonusDraw);
+    }));
 
 TEST(ComputeSales, bonusIsDrawnAndAddedToEveryFactorCappedAtOne) {
   FakeRandom random{drawOf(1, 10)};
@@ -269,7 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SettleCase{0, 0, 10, 2, false, 10000, 0, 0, 0, 10000},
                       SettleCase{2.5f, 2, 15, 2, false, 10000, 500, 3000, 2500, 12500},
                       SettleCase{10000, 7000, 50, 13, false, 13000000, 13000000, 35000000, 22000000,
-                                 35000000}));
+                                 35000000}),
+    testing_support::namedBy([](const SettleCase& c) {
+      return std::string("cups") + testing_support::numberName(c.cupsMade) + "_sold" +
+             testing_support::numberName(c.cupsSold) + "_price" +
+             testing_support::numberName(c.priceCents) + (c.rainedOut ? "_rainedOut" : "");
+    }));
 
 struct RiseCase {
   int64_t costCents;
@@ -300,7 +330,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CostRiseEvent,
                                            RiseCase{2, 26, CostRise::kNone, 2},
                                            RiseCase{2, 100, CostRise::kNone, 2},
                                            RiseCase{11, 15, CostRise::kTwoCents, 13},
-                                           RiseCase{11, 5, CostRise::kCent, 12}));
+                                           RiseCase{11, 5, CostRise::kCent, 12}),
+                         testing_support::namedBy([](const RiseCase& c) {
+                           return std::string("cost") + testing_support::numberName(c.costCents) +
+                                  "_draw" + testing_support::numberName(c.draw);
+                         }));
 
 TEST(CostRiseEvent, stopsAtTwelveCentsWithoutADraw) {
   for (int64_t cost : {12, 13}) {

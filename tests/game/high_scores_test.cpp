@@ -13,6 +13,7 @@
 #include "game/game_dir.h"
 #include "game/game_file_error.h"
 #include "screen_log.h"
+#include "support/case_names.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -85,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TopTenScore,
                                            ScoreCase{9999, 0}, ScoreCase{0, 0}, ScoreCase{-5000, 0},
                                            ScoreCase{-15000, -1}, ScoreCase{12345000, 1234},
                                            ScoreCase{std::numeric_limits<int64_t>::max(),
-                                                     std::numeric_limits<int32_t>::max()}));
+                                                     std::numeric_limits<int32_t>::max()}),
+                         testing_support::namedBy([](const ScoreCase& c) {
+                           return testing_support::numberName(c.count);
+                         }));
 
 class FinishPlay : public testing_support::LocalPlayerTest {
  protected:

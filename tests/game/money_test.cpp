@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "support/case_names.h"
+
 namespace {
 
 using game::Money;
@@ -28,7 +30,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyFromNumber,
                                            NumberCase{-0.03125L, -312},
                                            NumberCase{0.15000000596046448L, 1500},
                                            NumberCase{-2.0L, -20000}, NumberCase{0.00004L, 0},
-                                           NumberCase{0.00006L, 1}));
+                                           NumberCase{0.00006L, 1}),
+                         testing_support::namedBy([](const NumberCase& c) {
+                           return testing_support::numberName(c.value);
+                         }));
 
 TEST(MoneyFromNumber, amountsBeyondTheCountStopAtItsLimits) {
   EXPECT_EQ(Money::fromNumber(1e30L).count(), std::numeric_limits<int64_t>::max());
@@ -51,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyFromText,
                                            TextCase{"  .25 dollars", 2500}, TextCase{"-.4", -4000},
                                            TextCase{"100", 1000000}, TextCase{"1.23456", 12346},
                                            TextCase{"2E2", 2000000}, TextCase{"abc", 0},
-                                           TextCase{"", 0}, TextCase{"0.1", 1000}));
+                                           TextCase{"", 0}, TextCase{"0.1", 1000}),
+                         testing_support::namedBy([](const TextCase& c) {
+                           return std::string(c.text);
+                         }));
 
 struct PictureCase {
   int64_t count;
@@ -76,8 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{50, "$0.01"}, PictureCase{49, "$0.00"},
                       PictureCase{-50, "-$0.01"}, PictureCase{1000000000, "$100,000.00"},
                       PictureCase{std::numeric_limits<int64_t>::max(), "$922,337,203,685,477.58"},
-                      PictureCase{std::numeric_limits<int64_t>::min(),
-                                  "-$922,337,203,685,477.58"}));
+                      PictureCase{std::numeric_limits<int64_t>::min(), "-$922,337,203,685,477.58"}),
+    testing_support::namedBy([](const PictureCase& c) {
+      return testing_support::numberName(c.count);
+    }));
 
 TEST(MoneyPicture, newHighScoreOf1234Point5HasFifteenBlanksFirst) {
   EXPECT_EQ(game::pictureText(Money::fromCount(12345000)), std::string(15, ' ') + "$1,234.50");
@@ -101,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlainMoney,
                                            PlainCase{12345678, "1234.5678"},
                                            PlainCase{12345000, "1234.5"}, PlainCase{-4000, "-.4"},
                                            PlainCase{1, ".0001"}, PlainCase{-20000, "-2"},
-                                           PlainCase{123456789012, "12345678.9012"}));
+                                           PlainCase{123456789012, "12345678.9012"}),
+                         testing_support::namedBy([](const PlainCase& c) {
+                           return testing_support::numberName(c.count);
+                         }));
 
 TEST(PlainMoney, readsBackToTheSameAmount) {
   for (int64_t count : {int64_t{1}, int64_t{2500}, int64_t{129900}, int64_t{-4000},

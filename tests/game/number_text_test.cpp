@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/case_names.h"
+
 namespace {
 
 struct NumberCase {
@@ -28,6 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{9999999, " 9999999"}, NumberCase{-0.25f, "-.25"},
                       NumberCase{0.0000001f, " .0000001"}, NumberCase{0.00000001f, " 1E-08"},
                       NumberCase{10000000, " 1E+07"}, NumberCase{12345678, " 1.234568E+07"},
-                      NumberCase{-0.000012345f, "-1.2345E-05"}, NumberCase{0.001234f, " .001234"}));
+                      NumberCase{-0.000012345f, "-1.2345E-05"}, NumberCase{0.001234f, " .001234"}),
+    testing_support::namedBy([](const NumberCase& c) {
+      return testing_support::numberName(c.value);
+    }));
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/game_file_error.h"
 #include "game/play_day.h"
 #include "screen_log.h"
+#include "support/case_names.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -216,7 +217,10 @@ TEST_P(PlayCostRise, showsItsScreenAndTheNewCostBeforeTheNextPrompt) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlayCostRise,
                          ::testing::Values(RiseCase{5, "spz12", "$0.03"},
                                            RiseCase{15, "spz13", "$0.04"},
-                                           RiseCase{22, "spz14", "$0.03"}));
+                                           RiseCase{22, "spz14", "$0.03"}),
+                         testing_support::namedBy([](const RiseCase& c) {
+                           return std::string("draw") + testing_support::numberName(c.draw);
+                         }));
 
 // ---- the command prompt ----
 
