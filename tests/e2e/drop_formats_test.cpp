@@ -48,9 +48,11 @@ struct Leaving {
   int minutesUsed() const { return hour * 60 + minute - drop::kLogonMinuteOfDay; }
 };
 
-// The door starts in 14:03 and, in a remote visit, leaves in 14:04; a local visit leaves in
-// the minute it started.
-constexpr const char* kRemoteClock = "@1994-07-04 14:03:50";
+// The door starts in 14:03 and, in a remote visit, leaves in 14:04, a few seconds after the
+// start so the test waits little for the minute to turn; a local visit leaves in the minute it
+// started.
+constexpr const char* kRemoteStart = "14:03:55";
+constexpr const char* kRemoteClock = "@1994-07-04 14:03:55";
 constexpr const char* kLocalClock = "@1994-07-04 14:03:22";
 const Leaving kRemoteLeaving{1, 14, 4};
 const Leaving kLocalLeaving{0, 14, 3};
@@ -387,7 +389,7 @@ TEST_P(DropFormat, callerQuitsAtOnceAndTheDropFileGoesBackAMinuteLater) {
 
   expectNodeDirectory(format.afterExit(Call::kRemote, kRemoteLeaving), format.rewritten);
   expectAdmitted(format.userName);
-  EXPECT_TRUE(lastVisitLogged(dir.read("sprzl.log"), format.userName, kToday, "14:03:50"));
+  EXPECT_TRUE(lastVisitLogged(dir.read("sprzl.log"), format.userName, kToday, kRemoteStart));
   EXPECT_FALSE(dir.exists("GTWICK.ERR"));
 }
 
