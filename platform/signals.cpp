@@ -30,12 +30,15 @@ void onHangup(int) {
 
 void installSignalHandlers() {
   if (pipeEnds[0] >= 0) return;
+  // Without the pipe (no descriptors left) a signal still cuts poll short with EINTR; only one
+  // that lands just before the poll waits for the next wake-up.
   if (::pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) pipeEnds[0] = pipeEnds[1] = -1;
   struct sigaction action {};
   action.sa_handler = onHangup;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a write blocked on a dead line returns with EINTR so the door can stop.
   action.sa_flags = 0;
+  // sigaction fails only for an invalid signal, and these three are fixed.
   for (int signal : {SIGHUP, SIGPIPE, SIGTERM}) sigaction(signal, &action, nullptr);
 }
 

@@ -17,6 +17,7 @@ constexpr int kDefaultedSignals[] = {SIGHUP, SIGPIPE, SIGTERM, SIGINT, SIGQUIT, 
 
 [[noreturn]] void runShellChild(const std::string& shell) {
   // The shell gets the signals as a fresh program would: defaults, nothing blocked.
+  // These calls fail only for an invalid signal number or mask, and theirs are fixed.
   for (int signal : kDefaultedSignals) std::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -37,8 +38,10 @@ void takeTerminalBack() {
   struct sigaction old {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
+  // sigaction fails only for an invalid signal. If the terminal cannot be taken back there is
+  // nothing better to do: the door goes on, and its next terminal call reports the failure.
   sigaction(SIGTTOU, &ignore, &old);
-  tcsetpgrp(0, getpgrp());
+  (void)tcsetpgrp(0, getpgrp());
   sigaction(SIGTTOU, &old, nullptr);
 }
 
@@ -64,6 +67,7 @@ void SystemShell::runInteractive() {
   struct sigaction oldQuit {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
+  // sigaction fails only for an invalid signal, and these are fixed.
   sigaction(SIGINT, &ignore, &oldInterrupt);
   sigaction(SIGQUIT, &ignore, &oldQuit);
 
@@ -73,6 +77,11 @@ void SystemShell::runInteractive() {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+  } else {
+    // No process to spare: the sysop is told, and the door comes straight back.
+    const std::string message =
+        "sprizzle: cannot start the shell " + shell + ": " + std::strerror(errno) + "\r\n";
+    (void)!::write(2, message.data(), message.size());
   }
 
   sigaction(SIGINT, &oldInterrupt, nullptr);

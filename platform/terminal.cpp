@@ -48,7 +48,8 @@ void undoScreenChanges(int fd, int changes) {
 
 void restoreFromSignal(int signal) {
   if (published) {
-    tcsetattr(publishedInput, TCSANOW, &publishedMode);
+    // On the way out of a signal nothing can be done about a failure: best effort.
+    (void)tcsetattr(publishedInput, TCSANOW, &publishedMode);
     undoScreenChanges(publishedOutput, publishedChanges);
   }
   // SA_RESETHAND put the default action back; SA_NODEFER lets it act now.
@@ -66,6 +67,7 @@ void installExitHooks() {
   std::atexit(restoreAtExit);
   for (int signal : {SIGINT, SIGQUIT, SIGABRT}) {
     struct sigaction old {};
+    // sigaction fails only for an invalid signal, and these three are fixed.
     sigaction(signal, nullptr, &old);
     // An ignored signal (a BBS that starts doors that way) stays ignored.
     if (old.sa_handler == SIG_IGN) continue;
@@ -122,7 +124,9 @@ void Terminal::enterRawMode() {
 
 void Terminal::restore() {
   if (raw_) {
-    tcsetattr(inputFd_, TCSANOW, &saved_);
+    // Restoring runs from destructors and exit hooks, which cannot report; a terminal that
+    // refuses its old mode is gone anyway.
+    (void)tcsetattr(inputFd_, TCSANOW, &saved_);
     raw_ = false;
   }
   if (screenChanges_ != 0) {
