@@ -26,9 +26,10 @@ int run(int argc, char** argv) {
   platform::SystemEnvironment environment;
   platform::SerialLine line(environment, terminal);
   platform::TerminalConsole console(terminal, clock);
-  platform::PollWaiter waiter(line, console);
+  platform::PollWaiter waiter(line, console, clock);
   platform::SystemShell shell(console);
-  platform::Platform sys{clock, line, console, waiter, environment, shell};
+  platform::SystemFileSystem files;
+  platform::Platform sys{clock, line, console, waiter, environment, shell, files};
 
   dropfiles::DoorState ds;
   ds.commandTail = door::commandTailFrom(argc, argv);

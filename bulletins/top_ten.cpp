@@ -183,13 +183,13 @@ void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFi
   listName = text::trimBlanks(kit.ds.programFileBase) + ".BUL";
   std::string bytes;
   try {
-    const bool found = platform::fileExists(listName);
-    if (found) bytes = platform::readFile(listName);
+    const bool found = kit.sys.files.fileExists(listName);
+    if (found) bytes = kit.sys.files.readFile(listName);
     if (bytes.size() < kShortestList) {
       // Removed first: a short file found under another case is re-created under this spelling.
-      if (found) platform::removeFile(listName);
+      if (found) kit.sys.files.removeFile(listName);
       bytes = newListText(kit.ds.programFileBase);
-      platform::writeFileAtomic(listName, bytes);
+      kit.sys.files.writeFileAtomic(listName, bytes);
     }
   } catch (const platform::IoError& error) {
     throw errors::kitErrorFrom(error, kReadTopTenLine);
@@ -211,9 +211,9 @@ void writeBulletins(output::Kit& kit, const std::string& listName, const Scores&
   const BulletinTexts texts =
       bulletinTexts(kit.ds.programName, bulletinFile, kit.sys.clock.now(), scores, names);
   try {
-    platform::writeFileAtomic(listName, texts.list);
-    platform::writeFileAtomic(bulletinFile, texts.plain);
-    platform::writeFileAtomic(ansiBulletinName(bulletinFile), texts.ansi);
+    kit.sys.files.writeFileAtomic(listName, texts.list);
+    kit.sys.files.writeFileAtomic(bulletinFile, texts.plain);
+    kit.sys.files.writeFileAtomic(ansiBulletinName(bulletinFile), texts.ansi);
   } catch (const platform::IoError& error) {
     throw errors::kitErrorFrom(error, kWriteBulletinsLine);
   }

@@ -56,25 +56,25 @@ void writeDropFile(output::Kit& kit) {
   auto& ds = kit.ds;
   switch (ds.dropFileKind) {
     case dropfiles::kPcboardSysKind:
-      dropfiles::writePcboardSys(ds);
+      dropfiles::writePcboardSys(ds, kit.sys.files);
       break;
     case dropfiles::kUsersSysKind:
-      dropfiles::writeUsersSys(ds, kit.sys.clock);
+      dropfiles::writeUsersSys(ds, kit.sys.files, kit.sys.clock);
       break;
     case dropfiles::kDoorSysKind:
-      dropfiles::writeDoorSys(ds);
+      dropfiles::writeDoorSys(ds, kit.sys.files);
       break;
     case dropfiles::kCallInfoKind:
-      dropfiles::writeCallInfo(ds);
+      dropfiles::writeCallInfo(ds, kit.sys.files);
       break;
     case dropfiles::kDorInfoKind:
-      dropfiles::writeDorInfo(ds);
+      dropfiles::writeDorInfo(ds, kit.sys.files);
       break;
     case dropfiles::kSfDoorsKind:
-      dropfiles::writeSfDoors(ds);
+      dropfiles::writeSfDoors(ds, kit.sys.files);
       break;
     case dropfiles::kUserInfoKind:
-      dropfiles::writeDoorSysBesideUserInfo(ds);
+      dropfiles::writeDoorSysBesideUserInfo(ds, kit.sys.files);
       break;
     case dropfiles::kChainTxtKind:  // CHAIN.TXT and GTUSER.BBS are only read.
     case dropfiles::kGtUserKind:

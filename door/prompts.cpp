@@ -109,7 +109,7 @@ void pressEnterOrExit(output::Kit& kit) {
 
 void showFile(output::Kit& kit, const std::string& fileName) {
   const std::string name = text::trimBlanks(fileName);
-  if (name.empty() || !platform::fileExists(name)) {
+  if (name.empty() || !kit.sys.files.fileExists(name)) {
     output::newLines(kit, 1);
     output::showText(
         kit, "File not found!",
@@ -118,7 +118,7 @@ void showFile(output::Kit& kit, const std::string& fileName) {
     return;
   }
   moveToTopLeft(kit);
-  const std::vector<std::string> lines = splitLines(platform::readFile(name));
+  const std::vector<std::string> lines = splitLines(kit.sys.files.readFile(name));
   if (lines.empty()) return;
   if (isAnimation(lines))
     showAnimation(kit, lines);

@@ -17,7 +17,6 @@
 #include "output/screen.h"
 #include "output/screen_control.h"
 #include "platform/files.h"
-#include "platform/signals.h"
 #include "text/text_number.h"
 #include "text/text_parts.h"
 
@@ -106,7 +105,7 @@ enum class SmallFileNotice { kPath, kRedPath, kRedPathThenWait };
 void waitSecondsOrKey(output::Kit& kit, int seconds) {
   const int64_t until = kit.sys.clock.monotonicMs() + seconds * 1000;
   for (;;) {
-    if (!kit.sys.console.readKey().empty() || platform::hangupSignalled()) return;
+    if (!kit.sys.console.readKey().empty() || kit.sys.line.hangupSignalled()) return;
     const int64_t left = until - kit.sys.clock.monotonicMs();
     if (left <= 0) return;
     kit.sys.waiter.waitForInput(static_cast<int>(left));
@@ -138,7 +137,7 @@ void runReader(output::Kit& kit, SmallFileNotice notice, Read read) {
 // Read whole and at once, by the kit's rules for line files (CR LF, or the bare line ends a
 // file edited on Linux has), each line as it stands.
 dropfiles::LineTable readConfiguration(output::Kit& kit, const std::string& path) {
-  const std::string bytes = dropfiles::readWholeFile(path, kConfigReadLine);
+  const std::string bytes = dropfiles::readWholeFile(kit.sys.files, path, kConfigReadLine);
   dropfiles::LineTable line = dropfiles::parseLines(bytes, 6, dropfiles::AtEnd::kStop, path,
                                                     kConfigLinesLine, dropfiles::Blanks::kKeep);
   if (line.linesInFile() < 4)
@@ -174,28 +173,33 @@ void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
   const std::string path = ds.dropFilePath;
   if (path.ends_with("PCBOARD.SYS")) {
     runReader(kit, SmallFileNotice::kPath,
-              [&] { dropfiles::readPcboardSys(ds, kit.sys.environment); });
+              [&] { dropfiles::readPcboardSys(ds, kit.sys.files, kit.sys.environment); });
   } else if (path.ends_with("USERS.SYS")) {
     // A PCBOARD.SYS beside it that is too small is named without its path.
     runReader(kit, SmallFileNotice::kPath,
-              [&] { dropfiles::readUsersSys(ds, kit.sys.environment); });
+              [&] { dropfiles::readUsersSys(ds, kit.sys.files, kit.sys.environment); });
   } else if (path.ends_with("DOOR.SYS")) {
-    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readDoorSys(ds); });
+    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readDoorSys(ds, kit.sys.files); });
   } else if (path.ends_with("CALLINFO.BBS")) {
-    runReader(kit, SmallFileNotice::kRedPathThenWait, [&] { dropfiles::readCallInfo(ds); });
+    runReader(kit, SmallFileNotice::kRedPathThenWait,
+              [&] { dropfiles::readCallInfo(ds, kit.sys.files); });
   } else if (path.ends_with("CHAIN.TXT")) {
-    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readChainTxt(ds); });
+    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readChainTxt(ds, kit.sys.files); });
   } else if (text::contains(text::rightText(path, 12), "DORINFO")) {
-    runReader(kit, SmallFileNotice::kRedPath, [&] { dropfiles::readDorInfo(ds, kit.sys.clock); });
+    runReader(kit, SmallFileNotice::kRedPath,
+              [&] { dropfiles::readDorInfo(ds, kit.sys.files, kit.sys.clock); });
   } else if (path.ends_with("SFDOORS.DAT")) {
-    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readSfDoors(ds, kit.sys.clock); });
+    runReader(kit, SmallFileNotice::kPath,
+              [&] { dropfiles::readSfDoors(ds, kit.sys.files, kit.sys.clock); });
   } else if (path.ends_with("USERINFO.DAT")) {
     // The DOOR.SYS beside it carries most of the caller's record.
-    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readDoorSysBesideUserInfo(ds); });
-    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readUserInfo(ds); });
+    runReader(kit, SmallFileNotice::kPath,
+              [&] { dropfiles::readDoorSysBesideUserInfo(ds, kit.sys.files); });
+    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readUserInfo(ds, kit.sys.files); });
   } else if (path.ends_with("GTUSER.BBS")) {
     takeGtUserPortAndNode(ds, config);
-    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readGtUser(ds, kit.sys.clock); });
+    runReader(kit, SmallFileNotice::kPath,
+              [&] { dropfiles::readGtUser(ds, kit.sys.files, kit.sys.clock); });
   } else {
     refuseDropFileName(kit);
   }

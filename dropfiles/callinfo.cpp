@@ -158,12 +158,12 @@ std::string callInfoBytes(const DoorState& ds) {
   });
 }
 
-void readCallInfo(DoorState& ds) {
-  parseCallInfo(ds, readWholeFile(ds.dropFilePath, kReadCallInfoLine));
+void readCallInfo(DoorState& ds, platform::FileSystem& files) {
+  parseCallInfo(ds, readWholeFile(files, ds.dropFilePath, kReadCallInfoLine));
 }
 
-void writeCallInfo(const DoorState& ds) {
-  replaceFile(ds.dropFilePath, callInfoBytes(ds), kWriteCallInfoLine);
+void writeCallInfo(const DoorState& ds, platform::FileSystem& files) {
+  replaceFile(files, ds.dropFilePath, callInfoBytes(ds), kWriteCallInfoLine);
 }
 
 }  // namespace dropfiles

@@ -45,8 +45,8 @@ void parseChainTxt(DoorState& ds, std::string_view bytes) {
   ds.dropFileKind = kChainTxtKind;
 }
 
-void readChainTxt(DoorState& ds) {
-  parseChainTxt(ds, readWholeFile(ds.dropFilePath, kReadChainTxtLine));
+void readChainTxt(DoorState& ds, platform::FileSystem& files) {
+  parseChainTxt(ds, readWholeFile(files, ds.dropFilePath, kReadChainTxtLine));
 }
 
 }  // namespace dropfiles

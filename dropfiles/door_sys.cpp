@@ -155,12 +155,12 @@ std::string doorSysBytes(const DoorState& ds) {
   });
 }
 
-void readDoorSys(DoorState& ds) {
-  parseDoorSys(ds, readWholeFile(ds.dropFilePath, kReadDoorSysLine));
+void readDoorSys(DoorState& ds, platform::FileSystem& files) {
+  parseDoorSys(ds, readWholeFile(files, ds.dropFilePath, kReadDoorSysLine));
 }
 
-void writeDoorSys(const DoorState& ds) {
-  replaceFile(ds.dropFilePath, doorSysBytes(ds), kWriteDoorSysLine);
+void writeDoorSys(const DoorState& ds, platform::FileSystem& files) {
+  replaceFile(files, ds.dropFilePath, doorSysBytes(ds), kWriteDoorSysLine);
 }
 
 }  // namespace dropfiles

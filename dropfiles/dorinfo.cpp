@@ -80,12 +80,12 @@ std::string dorInfoBytes(const DoorState& ds) {
   return joinLines(lines);
 }
 
-void readDorInfo(DoorState& ds, const platform::Clock& clock) {
-  parseDorInfo(ds, readWholeFile(ds.dropFilePath, kReadDorInfoLine), clock.now());
+void readDorInfo(DoorState& ds, platform::FileSystem& files, const platform::Clock& clock) {
+  parseDorInfo(ds, readWholeFile(files, ds.dropFilePath, kReadDorInfoLine), clock.now());
 }
 
-void writeDorInfo(const DoorState& ds) {
-  replaceFile(ds.dropFilePath, dorInfoBytes(ds), kWriteDorInfoLine);
+void writeDorInfo(const DoorState& ds, platform::FileSystem& files) {
+  replaceFile(files, ds.dropFilePath, dorInfoBytes(ds), kWriteDorInfoLine);
 }
 
 }  // namespace dropfiles

@@ -21,17 +21,18 @@ class TooSmallFile : public std::runtime_error {
 };
 
 // Readers fill the record from the file at ds.dropFilePath and set ds.dropFileKind; writers
-// put it back. Failures are errors::KitError, those of the file layer included. The USERS.SYS pair
-// and the readers that need the clock are declared with their format.
-void readDoorSys(DoorState& ds);
-void writeDoorSys(const DoorState& ds);
-void readPcboardSys(DoorState& ds, const platform::Environment& environment);
-void writePcboardSys(const DoorState& ds);
-void readCallInfo(DoorState& ds);
-void writeCallInfo(const DoorState& ds);
-void readChainTxt(DoorState& ds);
-void writeDorInfo(const DoorState& ds);
-void writeSfDoors(const DoorState& ds);
-void readUserInfo(DoorState& ds);
+// put it back. Failures are errors::KitError, those of the file layer included. The USERS.SYS
+// pair and the readers that need the clock are declared with their format.
+void readDoorSys(DoorState& ds, platform::FileSystem& files);
+void writeDoorSys(const DoorState& ds, platform::FileSystem& files);
+void readPcboardSys(DoorState& ds, platform::FileSystem& files,
+                    const platform::Environment& environment);
+void writePcboardSys(const DoorState& ds, platform::FileSystem& files);
+void readCallInfo(DoorState& ds, platform::FileSystem& files);
+void writeCallInfo(const DoorState& ds, platform::FileSystem& files);
+void readChainTxt(DoorState& ds, platform::FileSystem& files);
+void writeDorInfo(const DoorState& ds, platform::FileSystem& files);
+void writeSfDoors(const DoorState& ds, platform::FileSystem& files);
+void readUserInfo(DoorState& ds, platform::FileSystem& files);
 
 }  // namespace dropfiles

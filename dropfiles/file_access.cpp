@@ -5,23 +5,22 @@
 
 namespace dropfiles {
 
-std::string readWholeFile(const std::string& path, int errorLine) {
+std::string readWholeFile(platform::FileSystem& files, const std::string& path, int errorLine) {
   try {
-    return platform::readFile(path);
+    return files.readFile(path);
   } catch (const platform::IoError& error) {
     throw errors::kitErrorFrom(error, errorLine);
   }
 }
 
-std::string readRecord(const std::string& path, long recordNumber, size_t recordSize,
-                       int errorLine) {
+std::string readRecord(platform::FileSystem& files, const std::string& path, long recordNumber,
+                       size_t recordSize, int errorLine) {
   if (recordNumber < 1)
     throw errors::KitError(errors::kBadRecordNumber, errorLine, path,
                            "record " + std::to_string(recordNumber) + " does not exist");
   std::string record;
   try {
-    record =
-        platform::readAt(path, static_cast<uint64_t>(recordNumber - 1) * recordSize, recordSize);
+    record = files.readAt(path, static_cast<uint64_t>(recordNumber - 1) * recordSize, recordSize);
   } catch (const platform::IoError& error) {
     throw errors::kitErrorFrom(error, errorLine);
   }
@@ -32,9 +31,10 @@ std::string readRecord(const std::string& path, long recordNumber, size_t record
   return record;
 }
 
-void replaceFile(const std::string& path, const std::string& bytes, int errorLine) {
+void replaceFile(platform::FileSystem& files, const std::string& path, const std::string& bytes,
+                 int errorLine) {
   try {
-    platform::writeFileAtomic(path, bytes);
+    files.writeThroughLink(path, bytes);
   } catch (const platform::IoError& error) {
     throw errors::kitErrorFrom(error, errorLine);
   }

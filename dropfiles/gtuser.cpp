@@ -82,8 +82,8 @@ void parseGtUser(DoorState& ds, std::string_view bytes, const platform::WallTime
   ds.dropFileKind = kGtUserKind;
 }
 
-void readGtUser(DoorState& ds, const platform::Clock& clock) {
-  parseGtUser(ds, readWholeFile(ds.dropFilePath, kReadGtUserLine), clock.now());
+void readGtUser(DoorState& ds, platform::FileSystem& files, const platform::Clock& clock) {
+  parseGtUser(ds, readWholeFile(files, ds.dropFilePath, kReadGtUserLine), clock.now());
 }
 
 }  // namespace dropfiles

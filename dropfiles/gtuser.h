@@ -4,6 +4,7 @@
 
 #include "dropfiles/door_state.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace dropfiles {
 
@@ -17,6 +18,6 @@ void parseGtUser(DoorState& ds, std::string_view bytes, const platform::WallTime
 int32_t gtUserSecurityLevel(char c);
 
 // The file at ds.dropFilePath, with `now` from the clock.
-void readGtUser(DoorState& ds, const platform::Clock& clock);
+void readGtUser(DoorState& ds, platform::FileSystem& files, const platform::Clock& clock);
 
 }  // namespace dropfiles

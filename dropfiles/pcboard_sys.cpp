@@ -164,33 +164,35 @@ std::string siblingPcboardSysPath(const std::string& usersSysPath) {
          "PCBOARD.SYS";
 }
 
-void readPcboardSysFile(DoorState& ds, const std::string& path, int kind, int errorLine) {
-  parsePcboardSys(ds, readWholeFile(path, errorLine), kind, path);
+void readPcboardSysFile(DoorState& ds, platform::FileSystem& files, const std::string& path,
+                        int kind, int errorLine) {
+  parsePcboardSys(ds, readWholeFile(files, path, errorLine), kind, path);
 }
 
-void findPcboardDat(DoorState& ds, const std::string& pcboardSysPath,
+void findPcboardDat(DoorState& ds, platform::FileSystem& files, const std::string& pcboardSysPath,
                     const platform::Environment& environment) {
   std::string path = pcboardDatPath(pcboardSysPath, environment);
-  ds.usersFilePath = usersFileFromPcboardDat(readWholeFile(path, kFindPcboardDatLine), path);
+  ds.usersFilePath = usersFileFromPcboardDat(readWholeFile(files, path, kFindPcboardDatLine), path);
 }
 
-void readUsersFileRecord(DoorState& ds, int kind) {
-  parseUsersFileRecord(
-      ds,
-      readRecord(ds.usersFilePath, ds.userRecordNumber, kUsersFileRecordSize, kReadUsersFileLine),
-      kind);
+void readUsersFileRecord(DoorState& ds, platform::FileSystem& files, int kind) {
+  parseUsersFileRecord(ds,
+                       readRecord(files, ds.usersFilePath, ds.userRecordNumber,
+                                  kUsersFileRecordSize, kReadUsersFileLine),
+                       kind);
 }
 
-void readPcboardSys(DoorState& ds, const platform::Environment& environment) {
-  readPcboardSysFile(ds, ds.dropFilePath, kPcboardSysKind, kReadPcboardSysLine);
-  findPcboardDat(ds, ds.dropFilePath, environment);
-  readUsersFileRecord(ds, kPcboardSysKind);
+void readPcboardSys(DoorState& ds, platform::FileSystem& files,
+                    const platform::Environment& environment) {
+  readPcboardSysFile(ds, files, ds.dropFilePath, kPcboardSysKind, kReadPcboardSysLine);
+  findPcboardDat(ds, files, ds.dropFilePath, environment);
+  readUsersFileRecord(ds, files, kPcboardSysKind);
   ds.dropFileKind = kPcboardSysKind;
 }
 
-void writePcboardSys(const DoorState& ds) {
-  std::string bytes = readWholeFile(ds.dropFilePath, kWritePcboardSysLine);
-  replaceFile(ds.dropFilePath,
+void writePcboardSys(const DoorState& ds, platform::FileSystem& files) {
+  std::string bytes = readWholeFile(files, ds.dropFilePath, kWritePcboardSysLine);
+  replaceFile(files, ds.dropFilePath,
               updatedPcboardSys(ds, bytes, kPcboardSysKind, ds.dropFilePath, kWritePcboardSysLine),
               kWritePcboardSysLine);
 }

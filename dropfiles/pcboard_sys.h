@@ -36,9 +36,10 @@ std::string usersFileFromPcboardDat(std::string_view bytes, const std::string& p
 std::string siblingPcboardSysPath(const std::string& usersSysPath);
 
 // The steps both kinds share, on the files themselves.
-void readPcboardSysFile(DoorState& ds, const std::string& path, int kind, int errorLine);
-void findPcboardDat(DoorState& ds, const std::string& pcboardSysPath,
+void readPcboardSysFile(DoorState& ds, platform::FileSystem& files, const std::string& path,
+                        int kind, int errorLine);
+void findPcboardDat(DoorState& ds, platform::FileSystem& files, const std::string& pcboardSysPath,
                     const platform::Environment& environment);
-void readUsersFileRecord(DoorState& ds, int kind);
+void readUsersFileRecord(DoorState& ds, platform::FileSystem& files, int kind);
 
 }  // namespace dropfiles

@@ -110,12 +110,12 @@ std::string sfDoorsBytes(const DoorState& ds) {
   });
 }
 
-void readSfDoors(DoorState& ds, const platform::Clock& clock) {
-  parseSfDoors(ds, readWholeFile(ds.dropFilePath, kReadSfDoorsLine), clock.now());
+void readSfDoors(DoorState& ds, platform::FileSystem& files, const platform::Clock& clock) {
+  parseSfDoors(ds, readWholeFile(files, ds.dropFilePath, kReadSfDoorsLine), clock.now());
 }
 
-void writeSfDoors(const DoorState& ds) {
-  replaceFile(ds.dropFilePath, sfDoorsBytes(ds), kWriteSfDoorsLine);
+void writeSfDoors(const DoorState& ds, platform::FileSystem& files) {
+  replaceFile(files, ds.dropFilePath, sfDoorsBytes(ds), kWriteSfDoorsLine);
 }
 
 }  // namespace dropfiles

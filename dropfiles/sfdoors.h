@@ -5,6 +5,7 @@
 
 #include "dropfiles/door_state.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace dropfiles {
 
@@ -18,6 +19,6 @@ void parseSfDoors(DoorState& ds, std::string_view bytes, const platform::WallTim
 std::string sfDoorsBytes(const DoorState& ds);
 
 // The file at ds.dropFilePath, with `now` from the clock.
-void readSfDoors(DoorState& ds, const platform::Clock& clock);
+void readSfDoors(DoorState& ds, platform::FileSystem& files, const platform::Clock& clock);
 
 }  // namespace dropfiles

@@ -33,21 +33,21 @@ std::string doorSysBesideUserInfo(const std::string& userInfoPath) {
          "DOOR.SYS";
 }
 
-void readUserInfo(DoorState& ds) {
-  parseUserInfo(ds, readWholeFile(ds.dropFilePath, kReadUserInfoLine));
+void readUserInfo(DoorState& ds, platform::FileSystem& files) {
+  parseUserInfo(ds, readWholeFile(files, ds.dropFilePath, kReadUserInfoLine));
 }
 
-void readDoorSysBesideUserInfo(DoorState& ds) {
+void readDoorSysBesideUserInfo(DoorState& ds, platform::FileSystem& files) {
   ds.savedDropFilePath = ds.dropFilePath;
   ds.dropFilePath = doorSysBesideUserInfo(ds.dropFilePath);
-  readDoorSys(ds);
+  readDoorSys(ds, files);
   ds.dropFilePath = ds.savedDropFilePath;
 }
 
-void writeDoorSysBesideUserInfo(DoorState& ds) {
+void writeDoorSysBesideUserInfo(DoorState& ds, platform::FileSystem& files) {
   ds.savedDropFilePath = ds.dropFilePath;
   ds.dropFilePath = doorSysBesideUserInfo(ds.dropFilePath);
-  writeDoorSys(ds);
+  writeDoorSys(ds, files);
   ds.dropFilePath = ds.savedDropFilePath;
 }
 

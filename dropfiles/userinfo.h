@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dropfiles/door_state.h"
+#include "platform/files.h"
 
 namespace dropfiles {
 
@@ -18,7 +19,7 @@ std::string doorSysBesideUserInfo(const std::string& userInfoPath);
 // DOOR.SYS beside the USERINFO.DAT at ds.dropFilePath, read or written in its place; the BBS
 // reads the companion back, not USERINFO.DAT itself. ds.savedDropFilePath keeps the
 // USERINFO.DAT path, which ds.dropFilePath holds again once the file is done.
-void readDoorSysBesideUserInfo(DoorState& ds);
-void writeDoorSysBesideUserInfo(DoorState& ds);
+void readDoorSysBesideUserInfo(DoorState& ds, platform::FileSystem& files);
+void writeDoorSysBesideUserInfo(DoorState& ds, platform::FileSystem& files);
 
 }  // namespace dropfiles

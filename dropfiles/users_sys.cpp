@@ -103,25 +103,27 @@ std::string updatedUsersSys(const DoorState& ds, std::string_view fileBytes,
   return bytesOf(r) + std::string(fileBytes.substr(kUsersSysSize));
 }
 
-void readUsersSys(DoorState& ds, const platform::Environment& environment) {
+void readUsersSys(DoorState& ds, platform::FileSystem& files,
+                  const platform::Environment& environment) {
   std::string pcboardSys = siblingPcboardSysPath(ds.dropFilePath);
-  readPcboardSysFile(ds, pcboardSys, kUsersSysKind, kReadUsersSysLine);
-  findPcboardDat(ds, pcboardSys, environment);
-  readUsersFileRecord(ds, kUsersSysKind);
-  parseUsersSys(ds, readWholeFile(ds.dropFilePath, kReadUsersSysLine), ds.dropFilePath);
+  readPcboardSysFile(ds, files, pcboardSys, kUsersSysKind, kReadUsersSysLine);
+  findPcboardDat(ds, files, pcboardSys, environment);
+  readUsersFileRecord(ds, files, kUsersSysKind);
+  parseUsersSys(ds, readWholeFile(files, ds.dropFilePath, kReadUsersSysLine), ds.dropFilePath);
   ds.dropFileKind = kUsersSysKind;
 }
 
 // Both files are made ready before either is replaced, so a refused field leaves both as
 // the BBS wrote them.
-void writeUsersSys(const DoorState& ds, const platform::Clock& clock) {
+void writeUsersSys(const DoorState& ds, platform::FileSystem& files, const platform::Clock& clock) {
   std::string pcboardSys = siblingPcboardSysPath(ds.dropFilePath);
-  std::string pcboardBytes = updatedPcboardSys(ds, readWholeFile(pcboardSys, kWriteUsersSysLine),
-                                               kUsersSysKind, pcboardSys, kWriteUsersSysLine);
-  std::string usersBytes = updatedUsersSys(ds, readWholeFile(ds.dropFilePath, kWriteUsersSysLine),
-                                           clock.now(), ds.dropFilePath);
-  replaceFile(pcboardSys, pcboardBytes, kWriteUsersSysLine);
-  replaceFile(ds.dropFilePath, usersBytes, kWriteUsersSysLine);
+  std::string pcboardBytes =
+      updatedPcboardSys(ds, readWholeFile(files, pcboardSys, kWriteUsersSysLine), kUsersSysKind,
+                        pcboardSys, kWriteUsersSysLine);
+  std::string usersBytes = updatedUsersSys(
+      ds, readWholeFile(files, ds.dropFilePath, kWriteUsersSysLine), clock.now(), ds.dropFilePath);
+  replaceFile(files, pcboardSys, pcboardBytes, kWriteUsersSysLine);
+  replaceFile(files, ds.dropFilePath, usersBytes, kWriteUsersSysLine);
 }
 
 }  // namespace dropfiles

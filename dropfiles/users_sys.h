@@ -18,7 +18,8 @@ std::string updatedUsersSys(const DoorState& ds, std::string_view fileBytes,
                             const platform::WallTime& now, const std::string& path);
 
 // Kind 2, with the environment and the clock it needs.
-void readUsersSys(DoorState& ds, const platform::Environment& environment);
-void writeUsersSys(const DoorState& ds, const platform::Clock& clock);
+void readUsersSys(DoorState& ds, platform::FileSystem& files,
+                  const platform::Environment& environment);
+void writeUsersSys(const DoorState& ds, platform::FileSystem& files, const platform::Clock& clock);
 
 }  // namespace dropfiles

@@ -43,20 +43,10 @@ int errorNumberForErrno(int errnoValue) {
   }
 }
 
-namespace {
-// A missing directory is reported as DOS did, not as a missing file.
-bool directoryMissing(const std::string& path) {
-  std::string p = path;
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  size_t slash = p.rfind('/');
-  return slash != std::string::npos && slash > 0 && !platform::directoryExists(p.substr(0, slash));
-}
-}  // namespace
-
 KitError kitErrorFrom(const platform::IoError& error, int errorLine) {
   int number = errorNumberForErrno(error.errnoValue());
-  if (number == kFileNotFound && directoryMissing(error.path())) number = kPathNotFound;
+  // A missing directory is reported as DOS did, not as a missing file.
+  if (number == kFileNotFound && error.directoryMissing()) number = kPathNotFound;
   return KitError(number, errorLine, error.path(), error.what());
 }
 

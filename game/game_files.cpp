@@ -10,44 +10,55 @@
 
 namespace game {
 
-std::string readGameFile(const std::string& name) {
+namespace {
+
+// "<name>: cannot be written: No space left on device", or the file layer's own reason (a FIFO
+// in the file's place, say).
+GameFileError fileError(const std::string& name, const char* failed, const platform::IoError& e) {
+  return GameFileError(name, std::string("cannot be ") + failed + ": " + e.detail());
+}
+
+}  // namespace
+
+std::string readGameFile(platform::FileSystem& files, const std::string& name) {
   try {
-    return platform::readFile(name);
+    return files.readFile(name);
   } catch (const platform::IoError& e) {
     if (e.errnoValue() == ENOENT) throw GameFileError(name, "file not found");
-    throw GameFileError(name, "read", e.errnoValue());
+    throw fileError(name, "read", e);
   }
 }
 
-void writeGameFile(const std::string& name, const std::string& bytes) {
+void writeGameFile(platform::FileSystem& files, const std::string& name, const std::string& bytes) {
   try {
-    platform::writeFileAtomic(name, bytes);
+    files.writeFileAtomic(name, bytes);
   } catch (const platform::IoError& e) {
-    throw GameFileError(name, "written", e.errnoValue());
+    throw fileError(name, "written", e);
   }
 }
 
-void appendGameFile(const std::string& name, const std::string& bytes) {
+void appendGameFile(platform::FileSystem& files, const std::string& name,
+                    const std::string& bytes) {
   try {
-    platform::appendFile(name, bytes);
+    files.appendFile(name, bytes);
   } catch (const platform::IoError& e) {
-    throw GameFileError(name, "written", e.errnoValue());
+    throw fileError(name, "written", e);
   }
 }
 
-bool removeGameFile(const std::string& name) {
+bool removeGameFile(platform::FileSystem& files, const std::string& name) {
   try {
-    return platform::removeFile(name);
+    return files.removeFile(name);
   } catch (const platform::IoError& e) {
-    throw GameFileError(name, "deleted", e.errnoValue());
+    throw fileError(name, "deleted", e);
   }
 }
 
-platform::DirectoryLock lockGameDirectory() {
+platform::DirectoryLock lockGameDirectory(platform::FileSystem& files) {
   try {
-    return platform::DirectoryLock(".");
+    return files.lockDirectory(".");
   } catch (const platform::IoError& e) {
-    throw GameFileError(e.path(), "locked", e.errnoValue());
+    throw fileError(e.path(), "locked", e);
   }
 }
 
@@ -121,23 +132,32 @@ std::string storedPlayerName(std::string_view userName) {
   return name;
 }
 
-MaintenanceRecord readMaintenance() { return parseMaintenance(readGameFile(kMaintenanceFile)); }
-
-void writeMaintenance(const MaintenanceRecord& record) {
-  writeGameFile(kMaintenanceFile, maintenanceText(record));
+MaintenanceRecord readMaintenance(platform::FileSystem& files) {
+  return parseMaintenance(readGameFile(files, kMaintenanceFile));
 }
 
-PlayerList readPlayers() { return parsePlayers(readGameFile(kPlayersFile)); }
+void writeMaintenance(platform::FileSystem& files, const MaintenanceRecord& record) {
+  writeGameFile(files, kMaintenanceFile, maintenanceText(record));
+}
 
-void writePlayers(const PlayerList& list) { writeGameFile(kPlayersFile, playersText(list)); }
+PlayerList readPlayers(platform::FileSystem& files) {
+  return parsePlayers(readGameFile(files, kPlayersFile));
+}
 
-SysopConfig readSysopConfig() { return parseSysopConfig(readGameFile(kSysopConfigFile)); }
+void writePlayers(platform::FileSystem& files, const PlayerList& list) {
+  writeGameFile(files, kPlayersFile, playersText(list));
+}
+
+SysopConfig readSysopConfig(platform::FileSystem& files) {
+  return parseSysopConfig(readGameFile(files, kSysopConfigFile));
+}
 
 PlayerList placeholderPlayers(const std::string& today) {
   return PlayerList{{PlayerRecord{"JOHN DOE", today, 0}}};
 }
 
-std::vector<std::string> formatMoney(const std::vector<Money>& amounts) {
+std::vector<std::string> formatMoney(platform::FileSystem& files,
+                                     const std::vector<Money>& amounts) {
   // temp.dat is kept for the record only: another node may be rewriting it at this moment, so
   // the texts shown come from memory.
   std::string scratch;
@@ -147,7 +167,7 @@ std::vector<std::string> formatMoney(const std::vector<Money>& amounts) {
     scratch += picture + "\r\n";
     shown.push_back(text::trimLeadingBlanks(picture));
   }
-  writeGameFile(kMoneyScratchFile, scratch);
+  writeGameFile(files, kMoneyScratchFile, scratch);
   return shown;
 }
 

@@ -46,16 +46,17 @@ struct SysopConfig {
 // Reading and writing of the game's own files in the current directory. A missing,
 // unreadable or malformed file throws GameFileError naming it; writes replace the file
 // atomically.
-MaintenanceRecord readMaintenance();
-void writeMaintenance(const MaintenanceRecord& record);
-PlayerList readPlayers();
-void writePlayers(const PlayerList& list);
-SysopConfig readSysopConfig();
+MaintenanceRecord readMaintenance(platform::FileSystem& files);
+void writeMaintenance(platform::FileSystem& files, const MaintenanceRecord& record);
+PlayerList readPlayers(platform::FileSystem& files);
+void writePlayers(platform::FileSystem& files, const PlayerList& list);
+SysopConfig readSysopConfig(platform::FileSystem& files);
 // The list as re-initialised on the first visit of a day: the placeholder "JOHN DOE".
 PlayerList placeholderPlayers(const std::string& today);
 
 // Each amount in the money picture, through temp.dat, with its leading blanks removed.
-std::vector<std::string> formatMoney(const std::vector<Money>& amounts);
+std::vector<std::string> formatMoney(platform::FileSystem& files,
+                                     const std::vector<Money>& amounts);
 
 // The files' texts, parsed and made without touching the disk; the parsers throw GameFileError
 // for a malformed text.
@@ -70,16 +71,16 @@ SysopConfig parseSysopConfig(std::string_view text);
 std::string storedPlayerName(std::string_view userName);
 
 // The whole file; GameFileError when it is missing or cannot be read.
-std::string readGameFile(const std::string& name);
+std::string readGameFile(platform::FileSystem& files, const std::string& name);
 // Replaces the file whole; GameFileError when it cannot be written.
-void writeGameFile(const std::string& name, const std::string& bytes);
+void writeGameFile(platform::FileSystem& files, const std::string& name, const std::string& bytes);
 // Adds to the end of the file, created when missing; GameFileError when it cannot be written.
-void appendGameFile(const std::string& name, const std::string& bytes);
+void appendGameFile(platform::FileSystem& files, const std::string& name, const std::string& bytes);
 // False when there was nothing to remove; GameFileError when it cannot be deleted.
-bool removeGameFile(const std::string& name);
+bool removeGameFile(platform::FileSystem& files, const std::string& name);
 
 // The exclusive lock of the game directory under which the nodes of a multi-node board rewrite
 // the shared files one at a time; GameFileError when it cannot be taken.
-platform::DirectoryLock lockGameDirectory();
+platform::DirectoryLock lockGameDirectory(platform::FileSystem& files);
 
 }  // namespace game

@@ -23,11 +23,11 @@ constexpr const char* kPlainBulletinCopy = "sprzl33.blt";
 
 // A straight file copy: the target from sysop.cfg is only ever a path, never a command. A
 // failed copy is not reported, and an empty target means no copy.
-void copyBulletin(const std::string& from, const std::string& target) {
+void copyBulletin(platform::FileSystem& files, const std::string& from, const std::string& target) {
   const std::string to = text::trimBlanks(target);
   if (to.empty()) return;
   try {
-    platform::copyFile(from, to);
+    files.copyFile(from, to);
   } catch (const platform::IoError&) {
   }
 }
@@ -43,7 +43,7 @@ std::string scoreFileText(const HighScore& score, const std::string& amountText)
 void recordAllTimeHigh(output::Kit& kit, Money cash) {
   output::showText(kit, "-- You have the ALLTIME HIGH SCORE!! --",
                    {.blink = true, .bell = true, .row = 2, .column = 1, .centered = true});
-  writeHighScore({kit.ds.userName, cash, platform::dateText(kit.sys.clock.now())});
+  writeHighScore(kit.sys.files, {kit.ds.userName, cash, platform::dateText(kit.sys.clock.now())});
 }
 
 }  // namespace
@@ -53,15 +53,16 @@ void recordFinishedPlay(output::Kit& kit, const SysopConfig& config, Money cash,
   output::clearScreen(kit, 0);
   output::showText(kit, "-- Checking ALLTIME HIGH SCORE --",
                    {.row = 1, .column = 1, .centered = true});
-  platform::DirectoryLock lock = lockGameDirectory();
+  platform::DirectoryLock lock = lockGameDirectory(kit.sys.files);
   // The amount read at the start of the play may be stale: another node may have set a higher
   // one since.
-  if (cash > allTimeHighAmount && cash > readHighScore().amount) recordAllTimeHigh(kit, cash);
+  if (cash > allTimeHighAmount && cash > readHighScore(kit.sys.files).amount)
+    recordAllTimeHigh(kit, cash);
   output::showText(kit, "-- Checking TOP TEN Scores --", {.row = 3, .column = 1, .centered = true});
   output::showText(kit, "-- Writing Bulletins --", {.row = 5, .column = 1, .centered = true});
   bulletins::addTopTenScore(kit, topTenScore(cash));
-  copyBulletin(kAnsiBulletinCopy, config.colorBulletinTarget);
-  copyBulletin(kPlainBulletinCopy, config.plainBulletinTarget);
+  copyBulletin(kit.sys.files, kAnsiBulletinCopy, config.colorBulletinTarget);
+  copyBulletin(kit.sys.files, kPlainBulletinCopy, config.plainBulletinTarget);
 }
 
 std::string highScoreText(const HighScore& score) {
@@ -88,15 +89,17 @@ HighScoreDisplay parseHighScoreDisplay(std::string_view text) {
   return {name, amount, date};
 }
 
-HighScore readHighScore() { return parseHighScore(readGameFile(kHighScoreFile)); }
-
-HighScoreDisplay readHighScoreDisplay() {
-  return parseHighScoreDisplay(readGameFile(kHighScoreDisplayFile));
+HighScore readHighScore(platform::FileSystem& files) {
+  return parseHighScore(readGameFile(files, kHighScoreFile));
 }
 
-void writeHighScore(const HighScore& score) {
-  writeGameFile(kHighScoreFile, highScoreText(score));
-  writeGameFile(kHighScoreDisplayFile, highScoreDisplayText(score));
+HighScoreDisplay readHighScoreDisplay(platform::FileSystem& files) {
+  return parseHighScoreDisplay(readGameFile(files, kHighScoreDisplayFile));
+}
+
+void writeHighScore(platform::FileSystem& files, const HighScore& score) {
+  writeGameFile(files, kHighScoreFile, highScoreText(score));
+  writeGameFile(files, kHighScoreDisplayFile, highScoreDisplayText(score));
 }
 
 int32_t topTenScore(Money cash) {
@@ -122,7 +125,7 @@ void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash, Money a
 
 void viewHighScore(output::Kit& kit) {
   output::clearScreen(kit, 0);
-  const HighScoreDisplay shown = readHighScoreDisplay();
+  const HighScoreDisplay shown = readHighScoreDisplay(kit.sys.files);
   door::showFile(kit, "SPZ17.dat");
   // The holder is another caller: no control character of that name reaches this terminal.
   output::showText(kit, bulletins::withoutControlCharacters(shown.holderName),

@@ -32,10 +32,10 @@ HighScore parseHighScore(std::string_view text);
 HighScoreDisplay parseHighScoreDisplay(std::string_view text);
 
 // A missing or malformed file throws GameFileError.
-HighScore readHighScore();
-HighScoreDisplay readHighScoreDisplay();
+HighScore readHighScore(platform::FileSystem& files);
+HighScoreDisplay readHighScoreDisplay(platform::FileSystem& files);
 // Both files, always together.
-void writeHighScore(const HighScore& score);
+void writeHighScore(platform::FileSystem& files, const HighScore& score);
 
 // The whole-money part of the cash, the fraction dropped, kept inside 32 bits.
 int32_t topTenScore(Money cash);

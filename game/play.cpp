@@ -38,7 +38,7 @@ Money showStartScreens(output::Kit& kit, const SysopConfig& config) {
   output::clearScreen(kit, 0);
   door::showFile(kit, "spz1.dat");
   door::pressEnter(kit);
-  const Money allTimeHighAmount = readHighScore().amount;
+  const Money allTimeHighAmount = readHighScore(kit.sys.files).amount;
   output::clearScreen(kit, 0);
   door::showFile(kit, "spz2.dat");
   output::showText(

@@ -50,7 +50,7 @@ void showAmount(output::Kit& kit, const std::string& text, int row, int column, 
 }
 
 void showStatusValues(output::Kit& kit, const PlayState& state, bool clearRest = false) {
-  const std::vector<std::string> money = formatMoney({state.cash, state.costPerCup});
+  const std::vector<std::string> money = formatMoney(kit.sys.files, {state.cash, state.costPerCup});
   showStatusText(kit, numberText(state.daysLeft), 12, 50);
   showAmount(kit, money.at(0), 13, 45, kCashFieldWidth, clearRest);
   showAmount(kit, money.at(1), 15, 60, kCostFieldWidth, clearRest);
@@ -65,7 +65,8 @@ void showForecast(output::Kit& kit, const Forecast& forecast) {
 }
 
 void showResults(output::Kit& kit, float cupsMade, const Settlement& day) {
-  const std::vector<std::string> money = formatMoney({day.expenses, day.income, day.profit});
+  const std::vector<std::string> money =
+      formatMoney(kit.sys.files, {day.expenses, day.income, day.profit});
   door::showFile(kit, "spz8.dat");
   showResultText(kit, numberText(cupsMade), 8, 19);
   showResultText(kit, numberText(day.cupsSold), 9, 19);

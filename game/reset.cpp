@@ -15,7 +15,7 @@ void say(output::Kit& kit, const std::string& message) { kit.sys.console.write(m
 
 // A missing file is no error and only gets a notice on the local console.
 void deleteGameFile(output::Kit& kit, const std::string& name) {
-  if (!removeGameFile(name)) say(kit, "File not found - " + name);
+  if (!removeGameFile(kit.sys.files, name)) say(kit, "File not found - " + name);
 }
 
 }  // namespace
@@ -27,16 +27,16 @@ void resetAll(output::Kit& kit) {
   kit.sys.console.clear();
   say(kit, "Resetting Sprizzle! Please wait......");
   // Another node may be in the middle of a visit; wait until it has put its files down.
-  platform::DirectoryLock lock = lockGameDirectory();
+  platform::DirectoryLock lock = lockGameDirectory(kit.sys.files);
 
   say(kit, "Deleting the LOG.....");
   deleteGameFile(kit, kLogFile);
   say(kit, "Resetting Maintenance Date.....");
-  writeMaintenance({today, monthOf(today)});
+  writeMaintenance(kit.sys.files, {today, monthOf(today)});
   say(kit, "Resetting Player Records.....");
-  writePlayers(placeholderPlayers(today));
+  writePlayers(kit.sys.files, placeholderPlayers(today));
   say(kit, "Resetting High Score.....");
-  writeHighScore({"Nobody", Money(), today});
+  writeHighScore(kit.sys.files, {"Nobody", Money(), today});
   say(kit, "Deleting Bulletin Statistics.....");
   deleteGameFile(kit, kTopTenFile);
   say(kit, "Reset complete!");
@@ -52,7 +52,7 @@ void newMonthReset(output::Kit& kit, const std::string& today) {
                     .row = 1,
                     .column = 1,
                     .centered = true});
-  writeMaintenance({today, monthOf(today)});
+  writeMaintenance(kit.sys.files, {today, monthOf(today)});
   deleteGameFile(kit, kTopTenFile);
 }
 

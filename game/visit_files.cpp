@@ -11,10 +11,10 @@ bool isNewMonth(float roundMonth, const std::string& today) {
 }
 
 bool dailyMaintenance(output::Kit& kit, const std::string& today) {
-  MaintenanceRecord record = readMaintenance();
+  MaintenanceRecord record = readMaintenance(kit.sys.files);
   if (record.lastMaintenanceDate == today) return false;
-  writeMaintenance({today, record.roundMonth});
-  writePlayers(placeholderPlayers(today));
+  writeMaintenance(kit.sys.files, {today, record.roundMonth});
+  writePlayers(kit.sys.files, placeholderPlayers(today));
   if (isNewMonth(record.roundMonth, today)) newMonthReset(kit, today);
   return true;
 }
@@ -25,7 +25,7 @@ std::string logLine(const std::string& userName, const std::string& today,
 }
 
 void logVisit(output::Kit& kit, const std::string& today, const std::string& time) {
-  appendGameFile(kLogFile, logLine(kit.ds.userName, today, time));
+  appendGameFile(kit.sys.files, kLogFile, logLine(kit.ds.userName, today, time));
 }
 
 Admission admitPlayer(PlayerList& players, const std::string& userName, const std::string& today,
@@ -44,19 +44,21 @@ Admission admitPlayer(PlayerList& players, const std::string& userName, const st
 }
 
 VisitRecord recordVisit(output::Kit& kit) {
-  platform::DirectoryLock lock = lockGameDirectory();
+  platform::DirectoryLock lock = lockGameDirectory(kit.sys.files);
+  // A node killed in the middle of a rewrite left its temporary; no writer can be at it now.
+  kit.sys.files.removeStaleTemporaries(".");
   platform::WallTime now = kit.sys.clock.now();
   std::string today = platform::dateText(now);
 
   VisitRecord visit;
   // sysop.cfg is read first so that a broken one stops the visit before any file is written.
-  visit.config = readSysopConfig();
+  visit.config = readSysopConfig(kit.sys.files);
   bool firstOfDay = dailyMaintenance(kit, today);
-  PlayerList players = firstOfDay ? placeholderPlayers(today) : readPlayers();
+  PlayerList players = firstOfDay ? placeholderPlayers(today) : readPlayers(kit.sys.files);
   logVisit(kit, today, platform::timeText(now));
   output::clearScreen(kit, 0);
   visit.admission = admitPlayer(players, kit.ds.userName, today, visit.config.playsPerDay);
-  if (visit.admission == Admission::kAdmitted) writePlayers(players);
+  if (visit.admission == Admission::kAdmitted) writePlayers(kit.sys.files, players);
   return visit;
 }
 

@@ -56,7 +56,7 @@ bool terminalMayBeTheCallers(const Kit& kit) {
   const std::string line =
       errorLogLine(errorNumber, errorLine, platform::dateText(now), platform::timeText(now));
   try {
-    platform::appendFile("GTWICK.ERR", line + "\r\n");
+    kit.sys.files.appendFile("GTWICK.ERR", line + "\r\n");
   } catch (const std::exception&) {
     // The report ends the program all the same; there is nowhere left to tell.
   }

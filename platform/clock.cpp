@@ -21,9 +21,7 @@ WallTime SystemClock::now() const {
   return t;
 }
 
-int64_t SystemClock::monotonicMs() const { return monotonicNowMs(); }
-
-int64_t monotonicNowMs() {
+int64_t SystemClock::monotonicMs() const {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;

@@ -31,9 +31,6 @@ class SystemClock : public Clock {
   int64_t monotonicMs() const override;
 };
 
-// What SystemClock::monotonicMs gives, for code that has no Clock to ask.
-int64_t monotonicNowMs();
-
 // "mm-dd-yyyy"
 std::string dateText(const WallTime& t);
 // "hh:mm:ss", 24-hour

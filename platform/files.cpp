@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,16 +10,22 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
-#include <vector>
 
 namespace platform {
 
 IoError::IoError(int errnoValue, std::string operation, std::string path)
-    : std::runtime_error(operation + " " + path + ": " + std::strerror(errnoValue)),
+    : IoError(errnoValue, std::move(operation), std::move(path), std::strerror(errnoValue)) {}
+
+IoError::IoError(int errnoValue, std::string operation, std::string path, std::string detail)
+    : std::runtime_error(operation + " " + path + ": " + detail),
       errno_(errnoValue),
       operation_(std::move(operation)),
-      path_(std::move(path)) {}
+      path_(std::move(path)),
+      detail_(std::move(detail)) {}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 namespace {
 
@@ -38,30 +45,38 @@ std::string findInDirectory(const std::string& directory, const std::string& nam
   return exact ? name : found;
 }
 
-// `done` counts the bytes written, also when a write fails part of the way.
-void writeAll(int fd, const std::string& bytes, const std::string& path, size_t& done) {
-  done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      throw IoError(e, "writing", path);
-    }
-    done += static_cast<size_t>(n);
-  }
+// What stands at the path when it is not a regular file, for the message that refuses it.
+const char* kindOfSpecialFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
 }
 
-std::string directoryOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+IoError notRegular(const std::string& operation, const std::string& dosPath, mode_t mode) {
+  return IoError(EINVAL, operation, dosPath,
+                 std::string("not a regular file (") + kindOfSpecialFile(mode) + ")");
+}
+
+void refuseUnlessRegular(int fd, const std::string& operation, const std::string& dosPath) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    throw IoError(e, operation, dosPath);
+  }
+  if (S_ISREG(st.st_mode)) return;
+  ::close(fd);
+  // A directory keeps the C library's own error, which the kit reports as DOS did.
+  if (S_ISDIR(st.st_mode)) throw IoError(EISDIR, operation, dosPath);
+  throw notRegular(operation, dosPath, st.st_mode);
 }
 
 }  // namespace
 
-std::string resolvePath(const std::string& dosPath) {
+std::string SystemFileSystem::resolvePath(const std::string& dosPath) const {
   std::string path = dosPath;
   for (char& c : path)
     if (c == '\\') c = '/';
@@ -89,27 +104,60 @@ std::string resolvePath(const std::string& dosPath) {
   return result.empty() ? "." : result;
 }
 
-bool fileExists(const std::string& dosPath) {
-  struct stat st{};
+bool SystemFileSystem::fileExists(const std::string& dosPath) const {
+  struct stat st {};
   return ::stat(resolvePath(dosPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool directoryExists(const std::string& dosPath) {
-  struct stat st{};
+bool SystemFileSystem::directoryExists(const std::string& dosPath) const {
+  struct stat st {};
   return ::stat(resolvePath(dosPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string readFile(const std::string& dosPath) {
-  std::string path = resolvePath(dosPath);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw IoError(errno, "opening", dosPath);
+int SystemFileSystem::openFile(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+ssize_t SystemFileSystem::readSome(int fd, char* buffer, size_t size, off_t offset) {
+  return ::pread(fd, buffer, size, offset);
+}
+ssize_t SystemFileSystem::writeSome(int fd, const char* bytes, size_t size) {
+  return ::write(fd, bytes, size);
+}
+int SystemFileSystem::syncFile(int fd) { return ::fsync(fd); }
+int SystemFileSystem::renameFile(const char* from, const char* to) { return ::rename(from, to); }
+int SystemFileSystem::unlinkFile(const char* path) { return ::unlink(path); }
+
+IoError SystemFileSystem::openError(int errnoValue, const std::string& operation,
+                                    const std::string& dosPath, const std::string& path) const {
+  struct stat st {};
+  // A FIFO with no reader fails an open for writing with ENXIO: say what stands there.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return notRegular(operation, dosPath, st.st_mode);
+  IoError error(errnoValue, operation, dosPath);
+  const auto slash = path.rfind('/');
+  if (errnoValue == ENOENT && slash != std::string::npos && slash > 0 &&
+      !directoryExists(path.substr(0, slash)))
+    error.setDirectoryMissing();
+  return error;
+}
+
+// Without O_NONBLOCK an open of a FIFO waits for a writer, before any time limit can run.
+int SystemFileSystem::openForReading(const std::string& path, const std::string& dosPath) {
+  const int fd = openFile(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) throw openError(errno, "opening", dosPath, path);
+  refuseUnlessRegular(fd, "reading", dosPath);
+  return fd;
+}
+
+std::string SystemFileSystem::readFile(const std::string& dosPath) {
+  const int fd = openForReading(resolvePath(dosPath), dosPath);
   std::string bytes;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = readSome(fd, buf, sizeof buf, static_cast<off_t>(bytes.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
+      const int e = errno;
       ::close(fd);
       throw IoError(e, "reading", dosPath);
     }
@@ -120,17 +168,16 @@ std::string readFile(const std::string& dosPath) {
   return bytes;
 }
 
-std::string readAt(const std::string& dosPath, uint64_t offset, size_t length) {
-  std::string path = resolvePath(dosPath);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw IoError(errno, "opening", dosPath);
+std::string SystemFileSystem::readAt(const std::string& dosPath, uint64_t offset, size_t length) {
+  const int fd = openForReading(resolvePath(dosPath), dosPath);
   std::string bytes(length, '\0');
   size_t done = 0;
   while (done < length) {
-    ssize_t n = ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+    const ssize_t n =
+        readSome(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
+      const int e = errno;
       ::close(fd);
       throw IoError(e, "reading", dosPath);
     }
@@ -142,42 +189,27 @@ std::string readAt(const std::string& dosPath, uint64_t offset, size_t length) {
   return bytes;
 }
 
-void writeFileAtomic(const std::string& dosPath, const std::string& bytes) {
-  std::string path = resolvePath(dosPath);
-  std::string dir = directoryOf(path);
-  std::string temp = path + ".tmp." + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw IoError(errno, "creating", dosPath);
-  try {
-    size_t written = 0;
-    writeAll(fd, bytes, dosPath, written);
-    if (::fsync(fd) != 0) throw IoError(errno, "writing", dosPath);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (::close(fd) != 0) {
-    int e = errno;
-    ::unlink(temp.c_str());
-    throw IoError(e, "writing", dosPath);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int e = errno;
-    ::unlink(temp.c_str());
-    throw IoError(e, "replacing", dosPath);
-  }
-  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+// `done` counts the bytes written, also when a write fails part of the way.
+void SystemFileSystem::writeAll(int fd, const std::string& bytes, const std::string& dosPath,
+                                size_t& done) {
+  done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = writeSome(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(errno, "writing", dosPath);
+    }
+    done += static_cast<size_t>(n);
   }
 }
 
-void appendFile(const std::string& dosPath, const std::string& bytes) {
-  std::string path = resolvePath(dosPath);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) throw IoError(errno, "opening", dosPath);
+void SystemFileSystem::appendFile(const std::string& dosPath, const std::string& bytes) {
+  const std::string path = resolvePath(dosPath);
+  // O_NONBLOCK: a FIFO in the log's place must not wait for a reader; it is refused below.
+  const int fd = openFile(path.c_str(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) throw openError(errno, "opening", dosPath, path);
+  refuseUnlessRegular(fd, "writing", dosPath);
   size_t done = 0;
   try {
     writeAll(fd, bytes, dosPath, done);
@@ -186,7 +218,7 @@ void appendFile(const std::string& dosPath, const std::string& bytes) {
     // line would follow a broken one. Only while it is still the end of the file, so that a
     // line another node appended meanwhile stays.
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    struct stat st{};
+    struct stat st {};
     if (done > 0 && end >= 0 && ::fstat(fd, &st) == 0 && st.st_size == end)
       (void)!::ftruncate(fd, end - static_cast<off_t>(done));
     ::close(fd);
@@ -195,47 +227,41 @@ void appendFile(const std::string& dosPath, const std::string& bytes) {
   if (::close(fd) != 0) throw IoError(errno, "writing", dosPath);
 }
 
-bool removeFile(const std::string& dosPath) {
-  std::string path = resolvePath(dosPath);
-  if (::unlink(path.c_str()) == 0) return true;
+bool SystemFileSystem::removeFile(const std::string& dosPath) {
+  const std::string path = resolvePath(dosPath);
+  if (unlinkFile(path.c_str()) == 0) return true;
   if (errno == ENOENT) return false;
   throw IoError(errno, "deleting", dosPath);
 }
 
-void copyFile(const std::string& fromDosPath, const std::string& toDosPath) {
-  std::string bytes = readFile(fromDosPath);
+void SystemFileSystem::copyFile(const std::string& fromDosPath, const std::string& toDosPath) {
+  const std::string bytes = readFile(fromDosPath);
   std::string target = toDosPath;
   if (directoryExists(target)) {
-    std::string from = resolvePath(fromDosPath);
-    auto slash = from.rfind('/');
-    std::string name = slash == std::string::npos ? from : from.substr(slash + 1);
-    std::string dir = resolvePath(target);
+    const std::string from = resolvePath(fromDosPath);
+    const auto slash = from.rfind('/');
+    const std::string name = slash == std::string::npos ? from : from.substr(slash + 1);
+    const std::string dir = resolvePath(target);
     target = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + name;
   }
   writeFileAtomic(target, bytes);
 }
 
-DirectoryLock::DirectoryLock(const std::string& directory) {
-  std::string path = resolvePath(directory) + "/sprizzle.lck";
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
+DirectoryLock SystemFileSystem::lockDirectory(const std::string& directory) {
+  const std::string path = resolvePath(directory) + "/sprizzle.lck";
+  constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+  int fd = openFile(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+  if (fd < 0) {
     const int denied = errno;
     // A lock file another user made is still good to lock: flock needs no write access.
-    if (denied == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw IoError(denied, "locking", path);
+    if (denied == EACCES) fd = openFile(path.c_str(), O_RDONLY | kFlags, 0);
+    if (fd < 0) throw IoError(denied, "locking", path);
   }
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      int e = errno;
-      ::close(fd_);
-      fd_ = -1;
-      throw IoError(e, "locking", path);
-    }
-  }
-}
-
-DirectoryLock::~DirectoryLock() {
-  if (fd_ >= 0) ::close(fd_);
+  refuseUnlessRegular(fd, "locking", path);
+  DirectoryLock lock(fd);
+  while (::flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) throw IoError(errno, "locking", path);
+  return lock;
 }
 
 }  // namespace platform

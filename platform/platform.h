@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/line.h"
 
 namespace platform {
@@ -46,6 +47,7 @@ struct Platform {
   Waiter& waiter;
   Environment& environment;
   Shell& shell;
+  FileSystem& files;
 };
 
 // Thrown to end the program with an exit status, so that every destructor (the terminal's

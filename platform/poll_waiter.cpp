@@ -9,7 +9,8 @@
 
 namespace platform {
 
-PollWaiter::PollWaiter(Line& line, Console& console) : line_(line), console_(console) {}
+PollWaiter::PollWaiter(Line& line, Console& console, const Clock& clock)
+    : line_(line), console_(console), clock_(clock) {}
 
 void PollWaiter::waitForInput(int timeoutMs) {
   line_.forgetQuiet();
@@ -31,10 +32,10 @@ void PollWaiter::waitForInput(int timeoutMs) {
 void PollWaiter::pause(int ms) {
   line_.forgetQuiet();
   console_.forgetQuiet();
-  const int64_t end = monotonicNowMs() + ms;
+  const int64_t end = clock_.monotonicMs() + ms;
   for (;;) {
-    if (hangupSignalled()) return;
-    const int64_t left = end - monotonicNowMs();
+    if (line_.hangupSignalled()) return;
+    const int64_t left = end - clock_.monotonicMs();
     if (left <= 0) return;
     pollfd fd{signalFdToWatch(), POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(left)) == 0) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"
 #include "platform/platform.h"
@@ -10,13 +11,14 @@ namespace platform {
 // a key sequence cut short takes to settle.
 class PollWaiter : public Waiter {
  public:
-  PollWaiter(Line& line, Console& console);
+  PollWaiter(Line& line, Console& console, const Clock& clock);
   void waitForInput(int timeoutMs) override;
   void pause(int ms) override;
 
  private:
   Line& line_;
   Console& console_;
+  const Clock& clock_;
 };
 
 }  // namespace platform

@@ -215,7 +215,7 @@ TEST_F(ExitDoor, carrierLostDuringTheFarewellWritesTheDropFileOnce) {
     DroppingLine line;
     line.opened = true;
     line.dropAtSend = drop;
-    platform::Platform sys{k.clock, line, k.console, k.waiter, k.environment, k.shell};
+    platform::Platform sys{k.clock, line, k.console, k.waiter, k.environment, k.shell, k.files};
     output::Kit kit{k.ds, sys};
     k.ds = t.ds;
     k.ds.dropFileKind = 0;  // its message shows each time the write-back step runs
@@ -235,7 +235,7 @@ TEST_F(ExitDoor, carrierLostDuringTheFarewellStillHandsTheDoorSysBack) {
   DroppingLine line;
   line.opened = true;
   line.dropAtSend = 2;
-  platform::Platform sys{t.clock, line, t.console, t.waiter, t.environment, t.shell};
+  platform::Platform sys{t.clock, line, t.console, t.waiter, t.environment, t.shell, t.files};
   output::Kit kit{t.ds, sys};
   kit.carrierHandler = [&kit] { door::carrierLost(kit); };
   kit.carrierEventEnabled = true;

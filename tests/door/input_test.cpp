@@ -299,7 +299,7 @@ TEST(GetInput, TimeOutAsLongAsTheKeyboardTimeOutLeavesTheEndToTheKeyboardTimeOut
   CallerSession s;
   s.ds.keyboardTimeoutSeconds = 240;
   SlowKeyboard keyboard(s.clock);
-  platform::Platform sys{s.clock, s.line, keyboard, s.waiter, s.environment, s.shell};
+  platform::Platform sys{s.clock, s.line, keyboard, s.waiter, s.environment, s.shell, s.files};
   output::Kit kit{s.ds, sys};
   EXPECT_TRUE(endsProgram([&] { door::getInput(kit, 1, 240, 15, 6); }));
   EXPECT_NE(s.line.sent.find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);

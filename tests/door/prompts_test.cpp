@@ -241,11 +241,11 @@ TEST_F(ShowFile, ReadErrorIsLeftToTheKitsErrorReport) {
   const std::string path = "/proc/self/mem";
   bool readable = true;
   try {
-    platform::readFile(path);
+    s.kit.sys.files.readFile(path);
   } catch (const platform::IoError&) {
     readable = false;
   }
-  if (readable || !platform::fileExists(path)) GTEST_SKIP() << "no unreadable file here";
+  if (readable || !s.kit.sys.files.fileExists(path)) GTEST_SKIP() << "no unreadable file here";
   EXPECT_THROW(door::showFile(s.kit, path), platform::IoError);
 }
 

@@ -574,7 +574,7 @@ class MissingPort : public testing_support::FakeLine {
 
 TEST_F(StartDoor, portThatCannotBeOpenedIsAKitError) {
   MissingPort port;
-  platform::Platform sys{t.clock, port, t.console, t.waiter, t.environment, t.shell};
+  platform::Platform sys{t.clock, port, t.console, t.waiter, t.environment, t.shell, t.files};
   output::Kit kit{t.ds, sys};
   t.ds.connectSpeedText = "28800";
   t.ds.comPortNumber = 1;

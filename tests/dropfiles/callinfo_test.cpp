@@ -206,14 +206,14 @@ TEST_F(CallInfoFile, readsAndWritesTheFile) {
   put("CallInfo.bbs", crlfLines(kSample));
   DoorState ds;
   ds.dropFilePath = "CALLINFO.BBS";
-  dropfiles::readCallInfo(ds);
+  dropfiles::readCallInfo(ds, files);
   ds.timeLeftMinutes = 35;
   ds.minutesUsed = 25;
-  dropfiles::writeCallInfo(ds);
+  dropfiles::writeCallInfo(ds, files);
   EXPECT_EQ(contents("CallInfo.bbs"), crlfLines(writtenWith({})));
   std::filesystem::remove("CallInfo.bbs");
   try {
-    dropfiles::readCallInfo(ds);
+    dropfiles::readCallInfo(ds, files);
     ADD_FAILURE();
   } catch (const errors::KitError& e) {
     EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);

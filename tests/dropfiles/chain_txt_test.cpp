@@ -116,11 +116,11 @@ TEST_F(ChainTxtFile, readsTheFileAndFailsWhenItIsMissing) {
   put("chain.txt", crlfLines(kSample));
   DoorState ds;
   ds.dropFilePath = "CHAIN.TXT";
-  dropfiles::readChainTxt(ds);
+  dropfiles::readChainTxt(ds, files);
   EXPECT_EQ(ds.userName, "JOHN DOE");
   std::filesystem::remove("chain.txt");
   try {
-    dropfiles::readChainTxt(ds);
+    dropfiles::readChainTxt(ds, files);
     ADD_FAILURE();
   } catch (const errors::KitError& e) {
     EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);

@@ -285,10 +285,10 @@ TEST_F(DoorSysFile, readAndWriteBackFindTheFileWhateverItsCase) {
   put("bbs/node1/door.sys", crlfLines(kSample));
   DoorState ds;
   ds.dropFilePath = "BBS\\NODE1\\DOOR.SYS";
-  dropfiles::readDoorSys(ds);
+  dropfiles::readDoorSys(ds, files);
   EXPECT_EQ(ds.userName, "JOHN DOE");
   ds.timeLeftMinutes = 50;
-  dropfiles::writeDoorSys(ds);
+  dropfiles::writeDoorSys(ds, files);
   EXPECT_EQ(contents("bbs/node1/door.sys"), crlfLines(edited(kSample, kSampleWrittenBack)));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("bbs/node1"), {}), 1);
 }
@@ -297,7 +297,7 @@ TEST_F(DoorSysFile, missingFileOrDirectoryIsARunTimeError) {
   DoorState ds;
   ds.dropFilePath = "DOOR.SYS";
   try {
-    dropfiles::readDoorSys(ds);
+    dropfiles::readDoorSys(ds, files);
     ADD_FAILURE();
   } catch (const errors::KitError& e) {
     EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);
@@ -305,7 +305,7 @@ TEST_F(DoorSysFile, missingFileOrDirectoryIsARunTimeError) {
   }
   ds.dropFilePath = "NOWHERE\\DOOR.SYS";
   try {
-    dropfiles::writeDoorSys(ds);
+    dropfiles::writeDoorSys(ds, files);
     ADD_FAILURE();
   } catch (const errors::KitError& e) {
     EXPECT_EQ(e.errorNumber(), errors::kPathNotFound);

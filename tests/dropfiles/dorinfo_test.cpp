@@ -154,15 +154,15 @@ TEST_F(DorInfoFile, readsAndWritesTheFileNamedInThePath) {
   testing_support::FakeClock clock;
   DoorState ds;
   ds.dropFilePath = "DORINFO2.DEF";
-  dropfiles::readDorInfo(ds, clock);
+  dropfiles::readDorInfo(ds, files, clock);
   EXPECT_EQ(ds.nodeNumber, 2);
   EXPECT_EQ(ds.logonTimeText, "14:03");
   ds.timeLeftMinutes = 25;
-  dropfiles::writeDorInfo(ds);
+  dropfiles::writeDorInfo(ds, files);
   EXPECT_EQ(contents("dorinfo2.def"), crlfLines(edited(kSample, kSampleWrittenBack)));
   std::filesystem::remove("dorinfo2.def");
   try {
-    dropfiles::readDorInfo(ds, clock);
+    dropfiles::readDorInfo(ds, files, clock);
     ADD_FAILURE();
   } catch (const errors::KitError& e) {
     EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);

@@ -125,11 +125,11 @@ TEST_F(GtUserFile, readsTheFileWithTheClockGiven) {
   clock.set(10, 20, 0);
   DoorState ds;
   ds.dropFilePath = "GTUSER.BBS";
-  dropfiles::readGtUser(ds, clock);
+  dropfiles::readGtUser(ds, files, clock);
   EXPECT_EQ(ds.minutesLeft, 25);
   std::filesystem::remove("gtuser.bbs");
   try {
-    dropfiles::readGtUser(ds, clock);
+    dropfiles::readGtUser(ds, files, clock);
     ADD_FAILURE();
   } catch (const errors::KitError& e) {
     EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);

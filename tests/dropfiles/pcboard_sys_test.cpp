@@ -248,7 +248,7 @@ class PcboardSysFile : public ScratchDir {
   }
   void expectFailure(int errorNumber, int errorLine) {
     try {
-      dropfiles::readPcboardSys(ds, env);
+      dropfiles::readPcboardSys(ds, files, env);
       ADD_FAILURE() << "read without a failure";
     } catch (const errors::KitError& e) {
       EXPECT_EQ(e.errorNumber(), errorNumber);
@@ -261,14 +261,14 @@ class PcboardSysFile : public ScratchDir {
 };
 
 TEST_F(PcboardSysFile, readsAllThreeFilesAndWritesPcboardSysBackInPlace) {
-  dropfiles::readPcboardSys(ds, env);
+  dropfiles::readPcboardSys(ds, files, env);
   EXPECT_EQ(ds.dropFileKind, 1);
   EXPECT_EQ(ds.usersFilePath, "MAIN\\USERS");
   EXPECT_EQ(ds.userName, "JOHN DOE");
   EXPECT_EQ(ds.callingFrom, "SPRINGFIELD, IL");
   EXPECT_EQ(ds.securityLevel, 110);
   ds.timeLeftMinutes = 30;
-  dropfiles::writePcboardSys(ds);
+  dropfiles::writePcboardSys(ds, files);
   EXPECT_EQ(contents("pcboard.sys"), withEdits(samplePcboardSys(), {{109, le16(30)}}) + "tail");
   EXPECT_EQ(contents("main/users"), filler(400, 1) + filler(400, 2) + sampleUsersFileRecord());
 }
@@ -277,7 +277,7 @@ TEST_F(PcboardSysFile, pcbdatNamesPcboardDatElsewhere) {
   std::filesystem::create_directory("cfg");
   std::filesystem::rename("pcboard.dat", "cfg/pcb.dat");
   env.values["PCBDAT"] = "CFG\\PCB.DAT";
-  dropfiles::readPcboardSys(ds, env);
+  dropfiles::readPcboardSys(ds, files, env);
   EXPECT_EQ(ds.homePhone, "217-555-1212");
 }
 

@@ -157,14 +157,14 @@ TEST_F(SfDoorsFile, readsAndWritesTheFile) {
   testing_support::FakeClock clock;
   DoorState ds;
   ds.dropFilePath = "SFDOORS.DAT";
-  dropfiles::readSfDoors(ds, clock);
+  dropfiles::readSfDoors(ds, files, clock);
   EXPECT_EQ(ds.lastCallDate, "07-04-94");
   ds.timeLeftMinutes = 38;
-  dropfiles::writeSfDoors(ds);
+  dropfiles::writeSfDoors(ds, files);
   EXPECT_EQ(contents("sfdoors.dat"), crlfLines(writtenWith({})));
   std::filesystem::remove("sfdoors.dat");
   try {
-    dropfiles::readSfDoors(ds, clock);
+    dropfiles::readSfDoors(ds, files, clock);
     ADD_FAILURE();
   } catch (const errors::KitError& e) {
     EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);

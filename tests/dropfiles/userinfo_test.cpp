@@ -69,11 +69,11 @@ TEST_F(UserInfoFile, theDoorSysBesideItCarriesTheValuesBack) {
   put("wc/userinfo.dat", crlfLines(kSample));
   DoorState ds;
   ds.dropFilePath = "WC\\USERINFO.DAT";
-  dropfiles::readDoorSysBesideUserInfo(ds);
-  dropfiles::readUserInfo(ds);
+  dropfiles::readDoorSysBesideUserInfo(ds, files);
+  dropfiles::readUserInfo(ds, files);
   EXPECT_EQ(ds.dropFileKind, 8);
   ds.timeLeftMinutes = 40;
-  dropfiles::writeDoorSysBesideUserInfo(ds);
+  dropfiles::writeDoorSysBesideUserInfo(ds, files);
   EXPECT_EQ(contents("wc/door.sys"), crlfLines(edited(doorSysSample(), {{10, "JANE ROE"},
                                                                         {17, "03-14-88"},
                                                                         {19, "40"},
@@ -89,7 +89,7 @@ TEST_F(UserInfoFile, missingFileIsARunTimeError) {
   DoorState ds;
   ds.dropFilePath = "USERINFO.DAT";
   try {
-    dropfiles::readUserInfo(ds);
+    dropfiles::readUserInfo(ds, files);
     ADD_FAILURE();
   } catch (const errors::KitError& e) {
     EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);

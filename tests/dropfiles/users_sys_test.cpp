@@ -173,7 +173,7 @@ class UsersSysFile : public ScratchDir {
 };
 
 TEST_F(UsersSysFile, readsFourFilesAndWritesBothDropFilesBack) {
-  dropfiles::readUsersSys(ds, env);
+  dropfiles::readUsersSys(ds, files, env);
   EXPECT_EQ(ds.dropFileKind, 2);
   EXPECT_EQ(ds.userName, "JOHN DOE");
   EXPECT_EQ(ds.firstName, "JOHN");
@@ -185,7 +185,7 @@ TEST_F(UsersSysFile, readsFourFilesAndWritesBothDropFilesBack) {
   EXPECT_EQ(ds.callingFrom, "SPRINGFIELD");  // from USERS.SYS, not the users file
   ds.timeLeftMinutes = 40;
   ds.pcboardSysText80 = "ZZZZ";
-  dropfiles::writeUsersSys(ds, clock);
+  dropfiles::writeUsersSys(ds, files, clock);
   // Bytes 80-83 stay as read for this kind, and the minutes used are those read (none).
   EXPECT_EQ(contents("pcb/PCBOARD.SYS"),
             withEdits(samplePcboardSys(), {{54, le16(0)}, {109, le16(40)}}));
@@ -195,14 +195,14 @@ TEST_F(UsersSysFile, readsFourFilesAndWritesBothDropFilesBack) {
 TEST_F(UsersSysFile, missingPcboardSysBesideItOrATooSmallOneEndsTheDoor) {
   put("pcb/PCBOARD.SYS", "short");
   try {
-    dropfiles::readUsersSys(ds, env);
+    dropfiles::readUsersSys(ds, files, env);
     ADD_FAILURE();
   } catch (const dropfiles::TooSmallFile& e) {
     EXPECT_STREQ(e.what(), "Error reading PCBOARD.SYS");
   }
   std::filesystem::remove("pcb/PCBOARD.SYS");
   try {
-    dropfiles::readUsersSys(ds, env);
+    dropfiles::readUsersSys(ds, files, env);
     ADD_FAILURE();
   } catch (const errors::KitError& e) {
     EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);
@@ -211,9 +211,9 @@ TEST_F(UsersSysFile, missingPcboardSysBesideItOrATooSmallOneEndsTheDoor) {
 }
 
 TEST_F(UsersSysFile, aRefusedFieldAtExitLeavesBothFilesAsTheBbsWroteThem) {
-  dropfiles::readUsersSys(ds, env);
+  dropfiles::readUsersSys(ds, files, env);
   ds.pageLength = 300;
-  EXPECT_THROW(dropfiles::writeUsersSys(ds, clock), errors::KitError);
+  EXPECT_THROW(dropfiles::writeUsersSys(ds, files, clock), errors::KitError);
   EXPECT_EQ(contents("pcb/PCBOARD.SYS"), samplePcboardSys());
   EXPECT_EQ(contents("pcb/users.sys"), sampleUsersSys());
 }

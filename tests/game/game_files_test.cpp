@@ -14,23 +14,23 @@ using testing_support::GameDirTest;
 class GameFiles : public GameDirTest {};
 
 TEST_F(GameFiles, maintenanceIsWrittenByteForByteAndReadBack) {
-  game::writeMaintenance({"07-04-1994", 7});
+  game::writeMaintenance(files, {"07-04-1994", 7});
   EXPECT_EQ(contents("maint.dat"), "\"07-04-1994\"\r\n7\r\n");
-  game::MaintenanceRecord back = game::readMaintenance();
+  game::MaintenanceRecord back = game::readMaintenance(files);
   EXPECT_EQ(back.lastMaintenanceDate, "07-04-1994");
   EXPECT_EQ(back.roundMonth, 7);
 }
 
 TEST_F(GameFiles, filesAreFoundWhateverTheCaseOfTheirNames) {
   put("MAINT.DAT", "\"06-30-1994\"\r\n6\r\n");
-  EXPECT_EQ(game::readMaintenance().lastMaintenanceDate, "06-30-1994");
-  game::writeMaintenance({"07-01-1994", 7});
+  EXPECT_EQ(game::readMaintenance(files).lastMaintenanceDate, "06-30-1994");
+  game::writeMaintenance(files, {"07-01-1994", 7});
   EXPECT_EQ(contents("MAINT.DAT"), "\"07-01-1994\"\r\n7\r\n");
   EXPECT_FALSE(exists("maint.dat"));
 }
 
 TEST_F(GameFiles, placeholderListIsTwoLines) {
-  game::writePlayers(game::placeholderPlayers("07-04-1994"));
+  game::writePlayers(files, game::placeholderPlayers("07-04-1994"));
   EXPECT_EQ(contents("players.dat"), "1\r\n\"JOHN DOE\",\"07-04-1994\",0\r\n");
 }
 
@@ -38,11 +38,11 @@ TEST_F(GameFiles, playersAreWrittenInOrderAndReadBack) {
   game::PlayerList list = game::placeholderPlayers("07-04-1994");
   list.entries.push_back({"JOHN SMITH", "07-04-1994", 1});
   list.entries.push_back({"Mary Ann, Jr.", "07-04-1994", 3});
-  game::writePlayers(list);
+  game::writePlayers(files, list);
   EXPECT_EQ(contents("players.dat"),
             "3\r\n\"JOHN DOE\",\"07-04-1994\",0\r\n\"JOHN SMITH\",\"07-04-1994\",1\r\n"
             "\"Mary Ann, Jr.\",\"07-04-1994\",3\r\n");
-  game::PlayerList back = game::readPlayers();
+  game::PlayerList back = game::readPlayers(files);
   ASSERT_EQ(back.entries.size(), 3u);
   EXPECT_EQ(back.entries[2].playerName, "Mary Ann, Jr.");
   EXPECT_EQ(back.entries[2].playDate, "07-04-1994");
@@ -98,19 +98,19 @@ TEST_F(GameFiles, maintenanceWithoutItsMonthIsMalformed) {
 
 TEST_F(GameFiles, missingFilesAreGameFileErrorsNamingThem) {
   try {
-    game::readPlayers();
+    game::readPlayers(files);
     FAIL();
   } catch (const game::GameFileError& e) {
     EXPECT_EQ(e.file(), "players.dat");
     EXPECT_EQ(std::string(e.what()), "players.dat: file not found");
   }
-  EXPECT_THROW(game::readMaintenance(), game::GameFileError);
-  EXPECT_THROW(game::readSysopConfig(), game::GameFileError);
+  EXPECT_THROW(game::readMaintenance(files), game::GameFileError);
+  EXPECT_THROW(game::readSysopConfig(files), game::GameFileError);
 }
 
 TEST_F(GameFiles, sysopTargetsAreTakenWholeAndCountsAsNumberItems) {
   put("SYSOP.CFG", "  C:\\BBS\\GEN\\, \"ansi\"\r\nC:\\BBS\\BLT.TXT\r\n  5 days\r\n3\r\n");
-  game::SysopConfig config = game::readSysopConfig();
+  game::SysopConfig config = game::readSysopConfig(files);
   EXPECT_EQ(config.colorBulletinTarget, "  C:\\BBS\\GEN\\, \"ansi\"");
   EXPECT_EQ(config.plainBulletinTarget, "C:\\BBS\\BLT.TXT");
   EXPECT_EQ(config.daysPerPlay, 5);
@@ -139,8 +139,8 @@ TEST_F(GameFiles, aNameWithDoubleQuotesLeavesTheListReadable) {
   game::PlayerList list = game::placeholderPlayers("07-04-1994");
   list.entries.push_back({"JOE \"THE BOSS\" SMITH", "07-04-1994", 1});
   list.entries.push_back({"NEXT CALLER", "07-04-1994", 2});
-  game::writePlayers(list);
-  game::PlayerList back = game::readPlayers();
+  game::writePlayers(files, list);
+  game::PlayerList back = game::readPlayers(files);
   ASSERT_EQ(back.entries.size(), 3u);
   EXPECT_EQ(back.entries[1].playerName, "JOE 'THE BOSS' SMITH");
   EXPECT_EQ(back.entries[2].playerName, "NEXT CALLER");
@@ -149,8 +149,8 @@ TEST_F(GameFiles, aNameWithDoubleQuotesLeavesTheListReadable) {
 
 TEST_F(GameFiles, moneyIsShownWithoutLeadingBlanksAndKeptInTempDat) {
   std::vector<std::string> shown =
-      game::formatMoney({game::Money::fromCount(12345675000), game::Money::fromCount(-4000),
-                         game::Money::fromCount(10000), game::Money::fromCount(200)});
+      game::formatMoney(files, {game::Money::fromCount(12345675000), game::Money::fromCount(-4000),
+                                game::Money::fromCount(10000), game::Money::fromCount(200)});
   EXPECT_EQ(shown, (std::vector<std::string>{"$1,234,567.50", "-$0.40", "$1.00", "$0.02"}));
   EXPECT_EQ(contents("temp.dat"), std::string(11, ' ') + "$1,234,567.50\r\n" +
                                       std::string(18, ' ') + "-$0.40\r\n" + std::string(19, ' ') +
@@ -158,9 +158,9 @@ TEST_F(GameFiles, moneyIsShownWithoutLeadingBlanksAndKeptInTempDat) {
 }
 
 TEST_F(GameFiles, tempDatIsOverwrittenEachTime) {
-  game::formatMoney(
-      {game::Money::fromCount(10000), game::Money::fromCount(200), game::Money::fromCount(300)});
-  game::formatMoney({game::Money::fromCount(10000), game::Money::fromCount(200)});
+  game::formatMoney(files, {game::Money::fromCount(10000), game::Money::fromCount(200),
+                            game::Money::fromCount(300)});
+  game::formatMoney(files, {game::Money::fromCount(10000), game::Money::fromCount(200)});
   EXPECT_EQ(contents("temp.dat"),
             std::string(19, ' ') + "$1.00\r\n" + std::string(19, ' ') + "$0.02\r\n");
 }

@@ -193,7 +193,7 @@ TEST_F(VisitFiles, nameWithDoubleQuotesIsFoundOnTheNextVisit) {
             "\"NEXT CALLER\",\"07-04-1994\",1\r\n");
   EXPECT_EQ(visitAs("JOE \"THE BOSS\" SMITH"), Admission::kAdmitted);
   EXPECT_EQ(visitAs("JOE \"THE BOSS\" SMITH"), Admission::kOutOfPlays);
-  EXPECT_EQ(game::readPlayers().entries.size(), 3u);
+  EXPECT_EQ(game::readPlayers(files).entries.size(), 3u);
 }
 
 struct BrokenCase {
@@ -254,7 +254,7 @@ TEST_F(VisitFiles, nodesVisitingAtTheSameMomentAreAllRecorded) {
   first.join();
   second.join();
   EXPECT_EQ(failures, 0);
-  game::PlayerList list = game::readPlayers();
+  game::PlayerList list = game::readPlayers(files);
   EXPECT_EQ(list.entries.size(), 121u);
   std::string log = contents("sprzl.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 120);

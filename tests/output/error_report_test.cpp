@@ -74,7 +74,7 @@ TEST_F(ReportError, showsTheFailureLocallyLogsItAndEnds) {
   EXPECT_EQ(t.console.log,
             "{attr 12,0,blink}{bell}{nl}File not found{attr 15,0}  Aborting.......{nl}{bell}");
   EXPECT_EQ(t.line.sent, "");
-  EXPECT_EQ(platform::readFile("GTWICK.ERR"),
+  EXPECT_EQ(contents("GTWICK.ERR"),
             "Gatewick: ERROR #  53  in Line 0  ON 07-04-1994 AT 14:03:22\r\n");
 }
 
@@ -86,7 +86,7 @@ TEST_F(ReportError, beforeTheLineIsOpenAStandardIoCallerIsToldNothing) {
       endStatus([&] { output::reportError(t.kit, errors::KitError(53, 130, "DOOR.SYS", "x")); }),
       1);
   EXPECT_EQ(t.console.log, "");
-  EXPECT_EQ(platform::readFile("GTWICK.ERR"),
+  EXPECT_EQ(contents("GTWICK.ERR"),
             "Gatewick: ERROR #  53  in Line 130  ON 07-04-1994 AT 14:03:22\r\n");
   // With the caller on a line of its own, or the word LOCAL, the terminal is the sysop's.
   t.environment.values["COM1"] = "/dev/ttyS0";
@@ -103,7 +103,7 @@ TEST_F(ReportError, successiveReportsAppendToTheLog) {
   endStatus([&] { output::reportError(t.kit, 53, 10); });
   t.clock.set(15, 0, 1);
   endStatus([&] { output::reportError(t.kit, 62, 20); });
-  EXPECT_EQ(platform::readFile("GTWICK.ERR"),
+  EXPECT_EQ(contents("GTWICK.ERR"),
             "Gatewick: ERROR #  53  in Line 10  ON 07-04-1994 AT 14:03:22\r\n"
             "Gatewick: ERROR #  62  in Line 20  ON 07-04-1994 AT 15:00:01\r\n");
 }
@@ -113,7 +113,7 @@ TEST_F(ReportError, namesTheFileForTheSysop) {
   EXPECT_EQ(t.console.log,
             "{attr 12,0,blink}{bell}{nl}File not found{attr 15,0}  Aborting.......{nl}"
             "  File: C:\\BBS\\DOOR.SYS{nl}{bell}");
-  EXPECT_EQ(platform::readFile("GTWICK.ERR"),
+  EXPECT_EQ(contents("GTWICK.ERR"),
             "Gatewick: ERROR #  53  in Line 4  ON 07-04-1994 AT 14:03:22\r\n");
 }
 
@@ -129,7 +129,7 @@ TEST_F(ReportError, kitErrorClearsTheLocalWindowFirst) {
   EXPECT_EQ(t.console.log,
             "{clear}{attr 12,0,blink}{bell}{nl}Input Past End{attr 15,0}  Aborting.......{nl}"
             "  File: CALLINFO.BBS{nl}{bell}");
-  EXPECT_EQ(platform::readFile("GTWICK.ERR"),
+  EXPECT_EQ(contents("GTWICK.ERR"),
             "Gatewick: ERROR #  62  in Line 7  ON 07-04-1994 AT 14:03:22\r\n");
 }
 

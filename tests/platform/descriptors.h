@@ -15,7 +15,7 @@
 
 namespace testing_support {
 
-inline int64_t nowMs() { return platform::monotonicNowMs(); }
+inline int64_t nowMs() { return platform::SystemClock().monotonicMs(); }
 
 // A pseudo-terminal: the master end plays the caller's modem, the slave end is the door's
 // device, reached by its path. The test keeps a slave descriptor of its own to look at the

@@ -41,7 +41,8 @@ class PollWaiterTest : public ::testing::Test {
   testing_support::FakeEnvironment environment;
   platform::SerialLine line{environment, terminal};
   testing_support::FakeConsole console;
-  platform::PollWaiter waiter{line, console};
+  platform::SystemClock clock;
+  platform::PollWaiter waiter{line, console, clock};
 };
 
 TEST_F(PollWaiterTest, wakesSoonAfterAByteArrives) {
@@ -114,9 +115,13 @@ TEST(PollWaiterSignals, hangUpSignalCutsAPauseShort) {
   const pid_t child = fork();
   if (child == 0) {
     platform::installSignalHandlers();
-    testing_support::FakeLine line;
+    // The line reports the process's real signal flag, as the serial line does.
+    struct SignalledLine : testing_support::FakeLine {
+      bool hangupSignalled() const override { return platform::hangupSignalled(); }
+    } line;
     testing_support::FakeConsole console;
-    platform::PollWaiter waiter(line, console);
+    platform::SystemClock clock;
+    platform::PollWaiter waiter(line, console, clock);
     const pid_t self = getpid();
     if (fork() == 0) {
       ::poll(nullptr, 0, 50);

@@ -13,6 +13,7 @@
 #include "dropfiles/door_state.h"
 #include "output/kit.h"
 #include "platform/platform.h"
+#include "support/fake_file_system.h"
 
 namespace testing_support {
 
@@ -273,7 +274,8 @@ struct TestKit {
   FakeEnvironment environment;
   FakeShell shell;
   dropfiles::DoorState ds;
-  platform::Platform sys{clock, line, console, waiter, environment, shell};
+  FakeFileSystem files;
+  platform::Platform sys{clock, line, console, waiter, environment, shell, files};
   output::Kit kit{ds, sys};
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A fresh temporary directory that is the current directory for the length of one test, so
-// the routines under test find and write their files there by bare name.
+// the routines under test find and write their files there by bare name, through `files`.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "support/fake_file_system.h"
 
 namespace testing_support {
 
@@ -40,6 +42,8 @@ class ScratchDirTest : public ::testing::Test {
   static bool exists(const std::string& name) { return std::filesystem::exists(name); }
 
   std::filesystem::path dir_, old_;
+  // The file system the code under test is given: this directory, failing where a test says.
+  FakeFileSystem files;
 };
 
 }  // namespace testing_support
