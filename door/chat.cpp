@@ -27,6 +27,13 @@ int minutesBetween(int fromMinuteOfDay, int toMinuteOfDay) {
 void runChat(output::Kit& kit) {
   auto& ds = kit.ds;
   ds.lastKeySecondOfDay = secondsOfDay(kit);
+  // The screen the chat interrupts, painted again when it ends.
+  const output::ScreenMirror screenBefore = kit.mirror;
+  const int16_t rowBefore = ds.cursorRow, columnBefore = ds.cursorColumn;
+  // A prompt that waits for one key keeps its line end to itself; in chat Enter always
+  // starts a new line.
+  const int16_t suppressBefore = ds.suppressInputNewLine;
+  ds.suppressInputNewLine = 0;
   // Chat is always shown locally, even with the local display switched off.
   const int16_t displayBefore = ds.screenDisplayOn;
   ds.screenDisplayOn = -1;
@@ -61,6 +68,11 @@ void runChat(output::Kit& kit) {
     kit.sys.console.setWindow(1, output::kScreenRows);
     kit.sys.console.clear();
   }
+  ds.suppressInputNewLine = suppressBefore;
+  kit.mirror = screenBefore;
+  ds.cursorRow = rowBefore;
+  ds.cursorColumn = columnBefore;
+  output::repaintScreen(kit, true, true);
 }
 
 }  // namespace door

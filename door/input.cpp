@@ -60,6 +60,7 @@ void backspace(output::Kit& kit) {
                                              : cellBefore(ds.cursorRow, ds.cursorColumn);
   ds.cursorRow = static_cast<int16_t>(cell.row);
   ds.cursorColumn = static_cast<int16_t>(cell.column);
+  kit.mirror.feed("\b \b");
   if (ds.localMode == 0) kit.sys.line.sendString("\b \b");
   ds.inputText.pop_back();
   kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);

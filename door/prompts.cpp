@@ -67,6 +67,7 @@ void showAnimation(output::Kit& kit, const std::vector<std::string>& lines) {
   auto& ds = kit.ds;
   std::string joined;
   for (const auto& line : lines) joined += line;
+  kit.mirror.feed(joined);
   if (ds.screenDisplayOn == -1) kit.sys.console.write(joined + "\r\n");
   if (ds.localMode == 0) kit.sys.line.sendString(joined + std::string(1, '\0'));
   ds.cursorRow = static_cast<int16_t>(lines.size());
@@ -78,6 +79,7 @@ void showPages(output::Kit& kit, const std::vector<std::string>& lines) {
   auto& ds = kit.ds;
   int counter = 1;
   for (const auto& line : lines) {
+    kit.mirror.feed(line + "\r\n");
     if (ds.screenDisplayOn == -1) {
       kit.sys.console.setAttribute(output::kWhite, output::kBlack, false);
       kit.sys.console.write(line + "\r\n");

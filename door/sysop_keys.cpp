@@ -74,7 +74,8 @@ void toggleLocalDisplay(output::Kit& kit) {
     console.moveCursor(1, 1);
     // Switching off hid the cursor; a display that is back needs it.
     console.showCursor(true);
-    output::statusLine(kit, 1);
+    // The game's screen comes back with it, not only with the next screen the game draws.
+    output::repaintScreen(kit, false, true);
     return;
   }
   ds.screenDisplayOn = 0;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "dropfiles/door_state.h"
+#include "output/screen_mirror.h"
 #include "platform/platform.h"
 
 namespace output {
@@ -15,6 +16,8 @@ struct Kit {
   platform::Platform& sys;
   bool carrierEventEnabled = false;
   std::function<void()> carrierHandler;
+  // The caller's text rows as the door drew them, for painting them again.
+  ScreenMirror mirror;
 };
 
 // A polling point: runs the carrier handler when the line raised the event and it is enabled.

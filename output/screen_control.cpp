@@ -26,6 +26,7 @@ void clearScreen(Kit& kit, int& bgColor) {
   ds.cursorColumn = 1;
   bgColor = reducedBackground(bgColor);
   const std::string clear = colorSequence(kit, 15, bgColor) + "\x1b[2J";
+  kit.mirror.feed(ds.ansiTerminal == -1 ? clear : std::string("\f"));
 
   if (ds.localMode == 0) {
     kit.sys.line.sendString(ds.ansiTerminal == -1 ? clear : std::string("\f"));
@@ -49,6 +50,7 @@ void clearToEol(Kit& kit, int row, int column, int bgColor) {
   ds.cursorRow = static_cast<int16_t>(row);
   ds.cursorColumn = static_cast<int16_t>(column);
   const std::string erase = colorSequence(kit, 15, bgColor) + "\x1b[0K";
+  kit.mirror.feed("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H" + erase);
 
   // No line end after it locally: on row 23 it would scroll the local window while the
   // caller's screen stays put.
@@ -61,6 +63,25 @@ void clearToEol(Kit& kit, int row, int column, int bgColor) {
     showText(kit, "", {.fgColor = kBlack, .row = ds.cursorRow, .column = ds.cursorColumn});
     kit.sys.line.sendString(erase);
     pollCarrierEvent(kit);
+  }
+}
+
+void repaintScreen(Kit& kit, bool caller, bool local) {
+  auto& ds = kit.ds;
+  const std::string clear = colorSequence(kit, 15, 0) + "\x1b[2J";
+  const std::string cells = kit.mirror.repaint(ds.cursorRow, ds.cursorColumn);
+  if (caller && ds.localMode == 0) {
+    kit.sys.line.sendString(clear + cells);
+    pollCarrierEvent(kit);
+  }
+  if (local && ds.screenDisplayOn == -1) {
+    auto& console = kit.sys.console;
+    console.moveCursor(1, 1);
+    console.write(clear);
+    console.newLine();
+    console.write(cells);
+    // The erase took the status rows too; drawing them puts the local cursor back.
+    statusLine(kit, 1);
   }
 }
 

@@ -185,6 +185,7 @@ ShownText buildShowText(Kit& kit, std::string text, const TextOptions& options) 
 
 void showText(Kit& kit, const std::string& text, const TextOptions& options) {
   ShownText shown = buildShowText(kit, text, options);
+  kit.mirror.feed(shown.output);
   if (kit.ds.screenDisplayOn == -1) {
     kit.sys.console.moveCursor(shown.row, shown.column);
     kit.sys.console.write(shown.output);
@@ -203,6 +204,7 @@ void newLines(Kit& kit, int count) {
   if (count < 1) return;
   auto& ds = kit.ds;
   for (int i = 0; i < count; ++i) {
+    kit.mirror.feed(ds.crlf);
     if (ds.localMode == 0) {
       kit.sys.line.sendString(ds.crlf);
       pollCarrierEvent(kit);
@@ -213,6 +215,7 @@ void newLines(Kit& kit, int count) {
       // Past the last text row the caller gets one more line end, except after a lone Enter,
       // and the model stays on that row.
       if (ds.inputText != "\r") {
+        kit.mirror.feed(ds.crlf);
         kit.sys.line.sendString(ds.crlf);
         pollCarrierEvent(kit);
       }

@@ -278,7 +278,7 @@ TEST_F(CallerInput, overlongLinesInAChatWrapOrRunOnWithoutHarm) {
   caller.type(lines);
   ASSERT_TRUE(run.waitForText(run.console(), "LASTWORD", Deadline(30s)));
   run.typeLocal("\x1b");
-  ASSERT_TRUE(run.waitForText(run.caller(), "Sysop CHAT ended at 14:0"));
+  ASSERT_TRUE(run.waitForBytes(run.caller(), "Sysop CHAT ended at 14:0"));
   ASSERT_TRUE(visit::quitToTopTenQuestion(caller));
   ASSERT_TRUE(visit::declineTopTen(caller));
   ASSERT_TRUE(run.expectExit(0));

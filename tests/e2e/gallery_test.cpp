@@ -100,7 +100,7 @@ class Gallery : public ::testing::Test {
 // What one step of a day may change, checked from the caller's screen before and after it.
 #define EXPECT_ONLY_CHANGED(before, screen, ...)                                           \
   EXPECT_EQ(changedOutside(before, screen, {__VA_ARGS__}), "") << "cells changed outside " \
-                                                                  "the step's windows\n"    \
+                                                                  "the step's windows\n"   \
                                                                << (screen).dump()
 
 TEST_F(Gallery, wholePlaysThroughEveryScreenAndState) {
@@ -108,17 +108,17 @@ TEST_F(Gallery, wholePlaysThroughEveryScreenAndState) {
   config.daysPerPlay = "20";
   config.playsPerDay = "6";
   dir.writeSysopCfg(config);
-  dir.write("SPRZL33.BUL",
-            "SPRZL33.BLT\r\n 412 ,Ada Lovelace\r\n 96 ,Grace Hopper\r\n 12 ,Tim Berners\r\n" +
-                [] {
-                  std::string rest;
-                  for (int i = 0; i < 7; ++i) rest += "0,NO NAME\r\n";
-                  return rest;
-                }());
+  dir.write(
+      "SPRZL33.BUL",
+      "SPRZL33.BLT\r\n 412 ,Ada Lovelace\r\n 96 ,Grace Hopper\r\n 12 ,Tim Berners\r\n" + [] {
+        std::string rest;
+        for (int i = 0; i < 7; ++i) rest += "0,NO NAME\r\n";
+        return rest;
+      }());
   const std::vector<std::string> wanted = {
-      "forecast-dry",  "forecast-rain",    "forecast-hot",  "weather-sunny", "weather-rain",
-      "results-profit", "results-loss",    "news-sugar",    "news-cups",     "news-lemons",
-      "prompt-after-day", "prompt-after-news"};
+      "forecast-dry", "forecast-rain",  "forecast-hot",     "weather-sunny",
+      "weather-rain", "results-profit", "results-loss",     "news-sugar",
+      "news-cups",    "news-lemons",    "prompt-after-day", "prompt-after-news"};
   auto allKept = [&] {
     for (const auto& name : wanted)
       if (!kept(name)) return false;
@@ -190,8 +190,7 @@ TEST_F(Gallery, wholePlaysThroughEveryScreenAndState) {
                screen.rowText(1).find("Checking ALLTIME") != std::string::npos;
       };
       auto news = [&] { return screen.rowText(9).find("Cost per cup +") != std::string::npos; };
-      ASSERT_TRUE(run.waitUntil([&] { return over() || news(); }, stepDeadline()))
-          << screen.dump();
+      ASSERT_TRUE(run.waitUntil([&] { return over() || news(); }, stepDeadline())) << screen.dump();
       if (news()) {
         ASSERT_TRUE(run.waitForTextOnRow(screen, 23, visit::kPressEnter));
         EXPECT_ONLY_CHANGED(before, screen, kLeftFull, kPromptRow, kDaysField, kCashField,

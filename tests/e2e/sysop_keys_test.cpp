@@ -233,13 +233,16 @@ TEST_F(ConsoleSysopKeys, f9SwitchesTheLocalDisplayOffAndOnWhileTheCallerGoesOn) 
   EXPECT_EQ(console.log().find("$1.00", consoleMark), std::string::npos);
   EXPECT_EQ(console.rowText(13), "");
 
-  // Back on: the status rows return at once, the text area only with the next screen.
+  // Back on: the status rows and the caller's screen as it stands return at once, the
+  // cursor at the command prompt.
   run.typeLocal(console::kF9);
   ASSERT_TRUE(console::waitForRow(run, console, 24, console::typicalRow24(8)));
   ASSERT_TRUE(console::waitForRow(run, console, 25, console::typicalRow25(60, "14:03")));
-  EXPECT_EQ(console.rowText(13), "");
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(console.rowText(row), run.caller().rowText(row));
+  EXPECT_EQ(console.cursor(), (Position{20, 66}));
+  EXPECT_EQ(console.cell(20, 64).bg, 6);
   caller.type("R");
-  ASSERT_TRUE(run.waitForTextAt(console, 13, 45, "$1.00"));
+  ASSERT_TRUE(run.waitForBytesAfter(console, console.log().size(), "$1.00"));
   ASSERT_NO_FATAL_FAILURE(quit(run));
   EXPECT_EQ(dir.read("DOOR.SYS"), doorSys.rewrittenWith(60).bytes());
 }
@@ -287,12 +290,20 @@ TEST_F(ConsoleSysopKeys, f10ChatShowsBothSidesInLightGreenAndGivesTheChatMinutes
   ASSERT_TRUE(run.waitForTextAt(console, 25, 75, console::clockText(started + 3), Deadline(30s)));
 
   run.typeLocal(console::kEsc);
-  ASSERT_TRUE(run.waitForText(callerScreen, "Sysop CHAT ended at "));
-  auto endAt = callerScreen.find("Sysop CHAT ended at ");
-  const int ended = console::minuteOfDay(callerScreen.text(endAt->row, endAt->column + 20, 5));
+  const std::string endedText = "\x1b[1;37;40mSysop CHAT ended at ";
+  ASSERT_TRUE(run.waitForBytes(callerScreen, endedText));
+  const size_t endAt = callerScreen.log().find(endedText) + endedText.size();
+  ASSERT_TRUE(run.waitForBytesAfter(callerScreen, endAt, "\x1b[0m"));
+  const int ended = console::minuteOfDay(callerScreen.log().substr(endAt, 5));
   ASSERT_GE(ended - started, 3) << callerScreen.dump();
-  ASSERT_TRUE(run.waitForText(console, "Sysop CHAT ended at " + console::clockText(ended)));
-  EXPECT_EQ(callerScreen.cell(endAt->row, endAt->column).fg, 15);
+  ASSERT_TRUE(run.waitForBytes(console, "Sysop CHAT ended at " + console::clockText(ended)));
+  // Then the status screen the chat interrupted, on both screens, cursor at the prompt.
+  for (Screen* screen : {&callerScreen, &console}) {
+    ASSERT_TRUE(run.waitForTextAt(*screen, 13, 45, "$1.00"));
+    ASSERT_TRUE(run.waitForTextAt(*screen, 20, 64, ">"));
+    EXPECT_FALSE(screen->contains("Sysop CHAT")) << screen->dump();
+    EXPECT_EQ(screen->cursor(), (Position{20, 66}));
+  }
 
   run.typeLocal(console::kF8);
   ASSERT_TRUE(run.expectExit(0));
@@ -303,6 +314,32 @@ TEST_F(ConsoleSysopKeys, f10ChatShowsBothSidesInLightGreenAndGivesTheChatMinutes
   const int doorStart = 14 * 60 + 3;
   EXPECT_EQ(last.left, 60 - (last.clock - doorStart) + (ended - started)) << console.dump();
   EXPECT_EQ(DoorSys::parse(dir.read("DOOR.SYS")).line(19), std::to_string(last.left));
+}
+
+// The opening screen's "Press ENTER" takes one key without a line end; a chat opened there
+// still starts a new line at every Enter, and the prompt keeps its own way afterwards.
+TEST_F(ConsoleSysopKeys, f10AtAPressEnterPromptStartsALineAtEveryEnterAndGivesThePromptBack) {
+  DoorRun run(dir.path());
+  Seat caller = run.callerSeat();
+  Screen& callerScreen = run.caller();
+  ASSERT_TRUE(visit::untilPlayStarts(caller));
+  const std::string title = callerScreen.rowText(1);
+  run.typeLocal(console::kF10);
+  ASSERT_TRUE(run.waitForTextAt(callerScreen, 1, 1, "Sysop CHAT active at "));
+  run.typeLocal("first line\rsecond line");
+  for (Screen* screen : {&callerScreen, &run.console()}) {
+    ASSERT_TRUE(run.waitForTextAt(*screen, 4, 1, "second line"));
+    EXPECT_EQ(screen->rowText(3), "first line");
+  }
+  run.typeLocal(console::kEsc);
+  ASSERT_TRUE(run.waitForTextOnRow(callerScreen, 23, visit::kPressEnter));
+  ASSERT_TRUE(run.waitForTextOnRow(run.console(), 23, visit::kPressEnter));
+  EXPECT_EQ(callerScreen.rowText(1), title);
+  EXPECT_EQ(run.console().rowText(1), title);
+  caller.type("\r");
+  ASSERT_TRUE(run.waitForTextOnRow(callerScreen, 4, "You may play SPRIZZLE 3 times today!"));
+  run.typeLocal(console::kF8);
+  ASSERT_TRUE(run.expectExit(0));
 }
 
 TEST_F(ConsoleSysopKeys, f5ShellRunsAtTheConsoleAndTheCallersKeysWaitForIt) {

@@ -49,9 +49,11 @@ TEST_F(SysopKeys, f10OpensAChatBothSidesTypeIntoUntilTheSysopsEscape) {
   run.readFor(300ms);
   EXPECT_FALSE(run.caller().contains("Sysop CHAT ended")) << run.caller().dump();
   run.typeLocal("\x1b");
-  ASSERT_TRUE(run.waitForText(run.caller(), "Sysop CHAT ended at 14:03"));
+  ASSERT_TRUE(run.waitForBytes(run.caller(), "Sysop CHAT ended at 14:03"));
 
-  // The interrupted command prompt goes on waiting.
+  // The interrupted command prompt goes on waiting, back on the status screen.
+  ASSERT_TRUE(run.waitForTextAt(run.caller(), 20, 64, ">"));
+  ASSERT_TRUE(run.waitForTextAt(run.caller(), 13, 45, "$1.00"));
   ASSERT_TRUE(visit::quitToTopTenQuestion(caller));
   ASSERT_TRUE(visit::declineTopTen(caller));
   ASSERT_TRUE(run.expectExit(0));

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace output {
+
+// What the door has put on the caller's text rows 1..23, kept from the very bytes it sends:
+// enough to paint the screen again after something else took it over (the sysop's chat) or
+// after the local display was off. It reads the sequences the door itself writes (cursor
+// position, colours, erase display and line, save and restore cursor) and ignores the rest.
+class ScreenMirror {
+ public:
+  static constexpr int kRows = 23, kColumns = 80;
+
+  ScreenMirror() { erase(1, 1, kRows, kColumns); }
+
+  void feed(std::string_view bytes);
+
+  // Bytes that paint the remembered screen on a cleared one: every cell that is not a black
+  // blank, in runs, each colour set once, then the cursor put at (row, column). Left on the
+  // door's resting colour (reset) afterwards.
+  std::string repaint(int row, int column) const;
+
+ private:
+  struct Cell {
+    uint8_t ch = ' ';
+    uint8_t fg = 7, bg = 0;
+    bool blink = false;
+    bool operator==(const Cell&) const = default;
+  };
+
+  void erase(int fromRow, int fromColumn, int toRow, int toColumn);
+  void sequence(char final, std::string_view parameters);
+  void put(uint8_t ch);
+  void lineFeed();
+
+  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  Cell pen_{};
+  int row_ = 1, column_ = 1;
+  int savedRow_ = 1, savedColumn_ = 1;
+  bool pendingWrap_ = false;
+  // A sequence split between two sends.
+  std::string partial_;
+};
+
+}  // namespace output
