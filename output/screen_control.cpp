@@ -70,7 +70,8 @@ void repaintScreen(Kit& kit, bool caller, bool local) {
   auto& ds = kit.ds;
   const std::string clear = colorSequence(kit, 15, 0) + "\x1b[2J";
   const std::string cells = kit.mirror.repaint(ds.cursorRow, ds.cursorColumn);
-  if (caller && ds.localMode == 0) {
+  // A terminal without ANSI sequences cannot be painted by position.
+  if (caller && ds.localMode == 0 && ds.ansiTerminal == -1) {
     kit.sys.line.sendString(clear + cells);
     pollCarrierEvent(kit);
   }

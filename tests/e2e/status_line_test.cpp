@@ -215,7 +215,7 @@ TEST_F(SysopStatusLine, staysInPlaceWhileTheDoorsTextScrollsAboveIt) {
   EXPECT_EQ(run.caller().rowText(25), "");
 
   run.typeLocal(console::kEsc);
-  ASSERT_TRUE(run.waitForText(run.caller(), "Sysop CHAT ended at 14:03"));
+  ASSERT_TRUE(run.waitForBytes(run.caller(), "Sysop CHAT ended at 14:03"));
   ASSERT_TRUE(visit::quitToTopTenQuestion(caller));
   ASSERT_TRUE(visit::declineTopTen(caller));
   ASSERT_TRUE(run.expectExit(0));
