@@ -1,5 +1,6 @@
 #include "door/input.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "door/delay.h"
@@ -15,6 +16,8 @@ namespace door {
 namespace {
 
 constexpr int kEscapeCode = 0x1B;
+constexpr int32_t kDaySeconds = 86400;
+constexpr int32_t kHalfDaySeconds = kDaySeconds / 2;
 
 // The two keys of one pass: the remote one is "" in local mode and the character 0 when no
 // byte came; the local one is "", one character, or 0 and a scan code.
@@ -140,13 +143,46 @@ void finish(output::Kit& kit) {
   output::newLines(kit, 1);
 }
 
-// Sleeps until the start of the next clock second, or until a byte, a key or a signal comes.
-// Every check of the loop counts whole seconds, so one pass as each second begins sees every
-// moment a check can change; a pass every tenth of a second would only cost an idle caller ten
-// times the wake-ups.
-void sleepToNextSecond(output::Kit& kit) {
-  const long msInSecond = kit.sys.clock.now().nanosecond / 1000000;
-  kit.sys.waiter.waitForInput(static_cast<int>(1000 - msInSecond % 1000));
+// Sleeps until the next second at which a check can change, or until a byte, a key or a
+// signal comes. Every check counts whole seconds, so waking as that second begins loses
+// nothing; the wait is a relative one and never longer than 30 s, so a wall clock that jumps
+// is seen at the next wake-up.
+void sleepUntilDue(output::Kit& kit, int32_t start, int64_t limit, int timeoutSeconds) {
+  const platform::WallTime t = kit.sys.clock.now();
+  const int32_t now = t.hour * 3600 + t.minute * 60 + t.second;
+  int32_t due = secondsUntilDue(kit, now, kit.ds.lastKeySecondOfDay);
+  if (timeoutSeconds != 0) {
+    const int64_t waited = secondsBetween(start, now);
+    due = static_cast<int32_t>(std::min<int64_t>(due, waited < limit ? limit + 1 - waited : 1));
+  }
+  const long msIntoSecond = t.nanosecond / 1000000 % 1000;
+  kit.sys.waiter.waitForInput(static_cast<int>(due * 1000 - msIntoSecond));
+}
+
+// Where the last pass stood on the wall clock and on the clock that never goes back.
+struct PassClock {
+  int32_t second = -1;
+  int64_t monotonicMs = 0;
+};
+
+// A wall clock that went back since the last pass (it shows fewer seconds passed than the
+// monotonic clock, under half a day) moves every start the loop measures from back with it:
+// otherwise the idle time would wrap to almost a day and end the visit at once.
+void followSetBack(output::Kit& kit, PassClock& last, int32_t now, int32_t& start) {
+  const int64_t monotonicMs = kit.sys.clock.monotonicMs();
+  const PassClock before = last;
+  last = {now, monotonicMs};
+  if (before.second < 0) return;
+  int32_t shown = secondsBetween(before.second, now);
+  if (shown >= kHalfDaySeconds) shown -= kDaySeconds;
+  const int64_t passed = (monotonicMs - before.monotonicMs) / 1000;
+  // One second of slack for where within its second each reading fell.
+  if (shown >= passed - 1) return;
+  const auto back = static_cast<int32_t>(passed - shown);
+  auto& ds = kit.ds;
+  ds.lastKeySecondOfDay = (ds.lastKeySecondOfDay - back + kDaySeconds) % kDaySeconds;
+  start = (start - back + kDaySeconds) % kDaySeconds;
+  followClockSetBack(kit, back);
 }
 
 }  // namespace
@@ -154,15 +190,17 @@ void sleepToNextSecond(output::Kit& kit) {
 void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, int bgColor) {
   auto& ds = kit.ds;
   ds.inputText.clear();
-  const int32_t start = secondsOfDay(kit);
+  int32_t start = secondsOfDay(kit);
   ds.lastKeySecondOfDay = start;
   const int64_t limit = timeoutSeconds < 0 ? -static_cast<int64_t>(timeoutSeconds) : timeoutSeconds;
   int32_t lastRefreshed = -1;
+  PassClock lastPass;
   for (;;) {
     // The time-out is judged by the clock as the pass began, before checkTime reads it: a
     // time-out as long as the keyboard time-out then always leaves the end to the keyboard
     // time-out, even when the second turns over during the pass.
     const int32_t passSecond = secondsOfDay(kit);
+    followSetBack(kit, lastPass, passSecond, start);
     int32_t lastActivity = ds.lastKeySecondOfDay;
     checkTime(kit, lastActivity);
     refreshStatusByClock(kit, lastRefreshed);
@@ -180,7 +218,7 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
       return;
     }
     // More bytes may be buffered behind a key just handled: look again at once.
-    if (!keys.arrived) sleepToNextSecond(kit);
+    if (!keys.arrived) sleepUntilDue(kit, start, limit, timeoutSeconds);
   }
 }
 

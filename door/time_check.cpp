@@ -1,5 +1,7 @@
 #include "door/time_check.h"
 
+#include <algorithm>
+
 #include "door/delay.h"
 #include "door/exit.h"
 #include "output/status_line.h"
@@ -11,8 +13,34 @@ namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
 
+constexpr int32_t kIdleRefreshWindows[][2] = {{50, 55}, {110, 115}};
+
 bool inIdleRefreshWindow(int32_t idle) {
-  return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+  for (const auto& window : kIdleRefreshWindows)
+    if (idle >= window[0] && idle <= window[1]) return true;
+  return false;
+}
+
+// A line that is the door's own standard I/O has no port to wake.
+bool idleRefreshApplies(const output::Kit& kit) {
+  return kit.ds.localMode == 0 && !kit.sys.line.usesStandardIo();
+}
+
+// The status line's refreshes fall on the seconds divisible by 30 or 181.
+int32_t secondsUntilRefresh(int32_t now) {
+  for (int32_t ahead = 1;; ++ahead) {
+    const int32_t second = (now + ahead) % kSecondsPerDay;
+    if (second % 30 == 0 || second % 181 == 0) return ahead;
+  }
+}
+
+// Seconds until the idle time next stands inside a refresh window; 0 when it never will.
+int32_t secondsUntilIdleRefresh(int32_t idle) {
+  for (const auto& window : kIdleRefreshWindows) {
+    if (idle < window[0]) return window[0] - idle;
+    if (idle < window[1]) return 1;
+  }
+  return 0;
 }
 
 // Some modems and drivers go deaf on an idle line; closing and reopening the port wakes them.
@@ -78,7 +106,30 @@ void checkTime(output::Kit& kit, int32_t& lastActivity) {
   }
 
   kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
-  if (ds.localMode == 0 && inIdleRefreshWindow(idle)) refreshIdlePort(kit);
+  if (idleRefreshApplies(kit) && inIdleRefreshWindow(idle)) refreshIdlePort(kit);
+}
+
+int32_t secondsUntilDue(const output::Kit& kit, int32_t now, int32_t lastActivity) {
+  const auto& ds = kit.ds;
+  // Expiry is checked at the next pass after the refresh that found the time used up.
+  if (ds.timeLeftMinutes < 2) return 1;
+  int32_t due = secondsUntilRefresh(now);
+  const int32_t idle = lastActivity < 1 ? 0 : secondsBetween(lastActivity, now);
+  if (idle <= ds.keyboardTimeoutSeconds)
+    due = std::min(due, ds.keyboardTimeoutSeconds + 1 - idle);
+  else
+    due = 1;
+  if (idleRefreshApplies(kit)) {
+    const int32_t refresh = secondsUntilIdleRefresh(idle);
+    if (refresh > 0) due = std::min(due, refresh);
+  }
+  return std::max<int32_t>(due, 1);
+}
+
+void followClockSetBack(output::Kit& kit, int32_t seconds) {
+  auto& ds = kit.ds;
+  const int minutes = (seconds + 30) / 60;
+  ds.doorStartMinuteOfDay = static_cast<int16_t>((ds.doorStartMinuteOfDay - minutes + 1440) % 1440);
 }
 
 void refreshStatusByClock(output::Kit& kit, int32_t& lastSeen) {

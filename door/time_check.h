@@ -25,6 +25,16 @@ std::string timeoutMinutesText(int seconds);
 // when the caller may not go on.
 void checkTime(output::Kit& kit, int32_t& lastActivity);
 
+// Whole seconds from `now` (a secondsOfDay value) to the first later second at which a check of
+// the input loop can change: a status refresh, the keyboard time-out, the end of the time
+// allowed (the figures change at a refresh) or a second of the idle port refresh window. 1 or
+// more; never more than 30, so a clock that jumps is seen within half a minute.
+int32_t secondsUntilDue(const output::Kit& kit, int32_t now, int32_t lastActivity);
+
+// The wall clock went back by `seconds` (a time server, a restored machine): the door's start
+// moves back by as much, so that a set-back neither ends the visit nor gives it time.
+void followClockSetBack(output::Kit& kit, int32_t seconds);
+
 // Once per pass of the input loop: time figures when the second is divisible by 30, the whole
 // status line when it is divisible by 181. Done at most once per clock second and for every
 // second since the last pass: lastSeen keeps the second of the last pass (start it at -1).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "door/caller_session.h"
@@ -306,13 +307,82 @@ TEST(GetInput, TimeOutAsLongAsTheKeyboardTimeOutLeavesTheEndToTheKeyboardTimeOut
   EXPECT_NE(s.ds.inputText, "-1");
 }
 
-TEST(GetInput, IdlePassesSleepToTheStartOfTheNextSecond) {
+TEST(GetInput, IdlePassesSleepUntilTheTimeOutFallsDue) {
   CallerSession s;
   s.clock.advanceMs(30);
   const int64_t before = s.clock.monotonic;
   door::getInput(s.kit, 0, 1, 15, 0);
   EXPECT_EQ(s.clock.monotonic - before, 1970);
-  EXPECT_EQ(s.waiter.waits, 2);
+  EXPECT_EQ(s.waiter.waits, 1);
+}
+
+// A caller idle at a prompt for a minute: the loop wakes only for the status refreshes (the
+// seconds divisible by 30 or 181) and for the key that ends the minute, yet draws every one.
+struct IdleMinuteCase {
+  const char* name;
+  int hour, minute, second;
+  bool localCall;
+  int refreshes;  // status refreshes the minute holds
+};
+
+void PrintTo(const IdleMinuteCase& c, std::ostream* out) { *out << c.name; }
+
+class IdleMinute : public ::testing::TestWithParam<IdleMinuteCase> {};
+
+TEST_P(IdleMinute, wakesOnlyWhenACheckCanChange) {
+  const IdleMinuteCase& c = GetParam();
+  CallerSession s;
+  s.clock.set(c.hour, c.minute, c.second);
+  s.clock.advanceMs(400);
+  s.ds.doorStartMinuteOfDay = s.ds.logonMinuteOfDay = static_cast<int16_t>(c.hour * 60 + c.minute);
+  s.ds.keyboardTimeoutSeconds = 240;
+  if (c.localCall) {
+    s.ds.localMode = 1;
+    s.line.opened = false;
+    s.after(60000, [&] { s.press({"x"}); });
+  } else {
+    s.line.standardIo = true;
+    s.after(60000, [&] { s.line.type("x"); });
+  }
+  door::getInput(s.kit, 1, 240, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "x");
+  EXPECT_LE(s.waiter.waits + s.waiter.pauses, 4);
+  EXPECT_EQ(s.waiter.waits, c.refreshes + 1);
+  size_t drawn = 0;
+  for (size_t at = 0; (at = s.console.log.find("{window 1,25}", at)) != std::string::npos; ++at)
+    ++drawn;
+  EXPECT_EQ(drawn, static_cast<size_t>(c.refreshes)) << s.console.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, IdleMinute,
+                         ::testing::Values(IdleMinuteCase{"callerOnStandardIo", 14, 3, 22, false,
+                                                          2},
+                                           IdleMinuteCase{"localCall", 14, 3, 22, true, 2},
+                                           IdleMinuteCase{"acrossAFullRedraw", 14, 4, 10, false, 3},
+                                           IdleMinuteCase{"acrossMidnight", 23, 59, 40, false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The wall clock jumps while the door sleeps; the jump is seen at the next wake-up.
+TEST(GetInput, ClockJumpingAheadEndsAnIdleCallerAtTheNextWakeUp) {
+  CallerSession s;
+  s.ds.keyboardTimeoutSeconds = 240;
+  s.after(10000, [&] { s.clock.set(14, 8, 0); });
+  EXPECT_TRUE(endsProgram([&] { door::getInput(s.kit, 1, 240, 15, 0); }));
+  EXPECT_NE(s.line.sent.find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
+  // The jump came 8 s before 14:03:30, the wake-up of the half-minute refresh.
+  EXPECT_LE(s.clock.monotonic, 10000 + 8000 + 3000);
+}
+
+TEST(GetInput, ClockSetBackNeitherEndsNorLengthensTheIdleTime) {
+  CallerSession s;
+  s.ds.keyboardTimeoutSeconds = 240;
+  s.after(10000, [&] { s.clock.set(13, 50, 0); });
+  EXPECT_TRUE(endsProgram([&] { door::getInput(s.kit, 1, 0, 15, 0); }));
+  EXPECT_NE(s.line.sent.find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
+  // 241 idle seconds, then the pauses of the time-out message (3 s) and of the missing drop
+  // file (4 s).
+  EXPECT_EQ(s.clock.monotonic / 1000, 241 + 3 + 4);
+  EXPECT_EQ(s.line.sent.find("time has expired"), std::string::npos);
 }
 
 TEST(GetInput, KeyTypedWhileTheDoorSleepsIsTakenAtOnce) {

@@ -216,5 +216,57 @@ TEST(DayChange, aVisitGoesOnPastMidnightWithTheMinutesCountedAcrossIt) {
   EXPECT_LE(console::statusTimes(console).clock, 10) << console.dump();
 }
 
+// The wall clock steps while the caller sits idle at the command prompt (a time server, a
+// machine woken from sleep): the door sees the new time at its next wake-up and keeps every
+// limit, measured over the time that really passed.
+struct ClockStepCase {
+  const char* name;
+  const char* minutesLeft;    // DOOR.SYS line 19
+  const char* steppedTo;      // the clock that started at 14:03:00, stepped
+  const char* ending;         // what ends the visit
+  int doorStart;              // the door's start as the minutes written back count it
+  int firstClock, lastClock;  // the range of the console's last clock, minute of the day
+};
+
+void PrintTo(const ClockStepCase& value, std::ostream* out) { *out << value.name; }
+
+class ClockStep : public ::testing::TestWithParam<ClockStepCase> {};
+
+TEST_P(ClockStep, isSeenAtTheNextWakeUpAndEveryLimitStillHolds) {
+  const ClockStepCase& c = GetParam();
+  DoorDir dir;
+  dir.writeGameFiles("07-04-1994", 7);
+  DoorSys doorSys = DoorSys::typical();
+  doorSys.set(18, std::to_string(std::stoi(c.minutesLeft) * 60)).set(19, c.minutesLeft);
+  dir.writeDoorSys(doorSys);
+  DoorOptions options;
+  options.faketime = "@1994-07-04 14:03:00 x10";
+  options.steppableClock = true;
+  DoorRun run(dir.path(), options);
+  ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
+  run.setClock(c.steppedTo);
+  ASSERT_TRUE(run.waitForText(run.caller(), c.ending, Deadline(90s)));
+  ASSERT_TRUE(run.expectExit(0));
+  const char* other = std::string_view(c.ending) == kTimeout ? kExpired : kTimeout;
+  EXPECT_FALSE(run.caller().contains(other));
+  const int clock = console::statusTimes(run.console()).clock;
+  EXPECT_GE(clock, c.firstClock) << run.console().dump();
+  EXPECT_LE(clock, c.lastClock) << run.console().dump();
+  expectTimeLeftWrittenBack(dir, run.console(), std::stoi(c.minutesLeft), c.doorStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, ClockStep,
+    ::testing::Values(
+        // Three minutes on: the one minute left ends the visit at the next refresh, before
+        // the idle caller's four minutes are up.
+        ClockStepCase{"ahead", "4", "@1994-07-04 14:06:00 x10", kExpired, 14 * 60 + 3, 14 * 60 + 6,
+                      14 * 60 + 7},
+        // Thirteen minutes back: the visit neither ends at once nor lasts longer; the idle
+        // caller goes after four minutes counted across the step.
+        ClockStepCase{"back", "60", "@1994-07-04 13:50:00 x10", kTimeout, 13 * 60 + 50,
+                      13 * 60 + 53, 13 * 60 + 54}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace e2e

@@ -204,6 +204,7 @@ class FakeWaiter : public platform::Waiter {
  public:
   explicit FakeWaiter(FakeClock& clock) : clock_(clock) {}
   int waits = 0;
+  int pauses = 0;
   int64_t pausedMs = 0;
   // Like the real one, a wait ends early when something scheduled (a key, a byte) comes.
   void waitForInput(int timeoutMs) override {
@@ -215,6 +216,7 @@ class FakeWaiter : public platform::Waiter {
     runDue();
   }
   void pause(int ms) override {
+    ++pauses;
     pausedMs += ms;
     clock_.advanceMs(ms);
     runDue();

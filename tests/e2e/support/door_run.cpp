@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -75,6 +77,7 @@ DoorRun::~DoorRun() {
   closeFd(consolePty_.slave);
   closeFd(callerPty_.master);
   closeFd(callerPty_.slave);
+  if (!clockFile_.empty()) std::filesystem::remove(clockFile_);
 }
 
 void DoorRun::start(const std::string& workingDirectory) {
@@ -91,7 +94,19 @@ void DoorRun::start(const std::string& workingDirectory) {
       "UBSAN_OPTIONS=print_stacktrace=1:" + environmentValue("UBSAN_OPTIONS")};
   if (!options_.faketime.empty()) {
     env.push_back(std::string("LD_PRELOAD=") + kFaketimeLibrary);
-    env.push_back("FAKETIME=" + options_.faketime);
+    if (options_.steppableClock) {
+      std::string name = (std::filesystem::temp_directory_path() / "door-clock-XXXXXX").string();
+      const int fd = ::mkstemp(name.data());
+      if (fd < 0) throw std::runtime_error("no clock file");
+      ::close(fd);
+      clockFile_ = name;
+      setClock(options_.faketime);
+      env.push_back("FAKETIME_TIMESTAMP_FILE=" + clockFile_);
+      env.push_back("FAKETIME_NO_CACHE=1");
+      env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+    } else {
+      env.push_back("FAKETIME=" + options_.faketime);
+    }
   }
   if (options_.line == CallerLine::kDevice) env.push_back("COM1=" + callerPty_.slavePath);
   if (options_.line == CallerLine::kStdio && options_.com1) env.push_back("COM1=" + *options_.com1);
@@ -148,6 +163,17 @@ void DoorRun::typeLocal(std::string_view bytes) {
 void DoorRun::hangUp() {
   closeFd(callerPty_.master);
   closeFd(callerPty_.slave);
+}
+
+void DoorRun::setClock(std::string_view faketime) {
+  if (clockFile_.empty()) throw std::logic_error("setClock needs steppableClock");
+  // Written whole under another name and renamed, so the door never reads half a value.
+  const std::string next = clockFile_ + ".next";
+  std::FILE* f = std::fopen(next.c_str(), "w");
+  if (f == nullptr) throw std::runtime_error("cannot write " + next);
+  std::fprintf(f, "%.*s\n", static_cast<int>(faketime.size()), faketime.data());
+  std::fclose(f);
+  std::filesystem::rename(next, clockFile_);
 }
 
 void DoorRun::signal(int signalNumber) {

@@ -49,6 +49,10 @@ struct DoorOptions {
   // The caller's terminal answers the cursor-position query, as an ANSI terminal does.
   bool answerAnsiQuery = true;
   std::vector<std::string> extraEnvironment;  // "NAME=value"; replaces the harness's NAME
+  // The faketime value goes into a file the door reads at every clock reading, so that
+  // setClock() can step the door's clock while it runs. The monotonic clock is then left
+  // alone, as a real set-back leaves it.
+  bool steppableClock = false;
 };
 
 // The usual options with the door's clock at a faketime value of its own.
@@ -88,6 +92,8 @@ class DoorRun {
   // The caller hangs up: the line's master closes, as a modem drops carrier.
   void hangUp();
   void signal(int signalNumber);
+  // Steps the door's wall clock to a new faketime value (steppableClock only).
+  void setClock(std::string_view faketime);
 
   // Reads both sides until done() holds or the deadline passes.
   bool waitUntil(const std::function<bool()>& done, const Deadline& deadline);
@@ -130,6 +136,7 @@ class DoorRun {
   bool consoleEnded_ = false;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  std::string clockFile_;
 };
 
 }  // namespace e2e
