@@ -113,7 +113,7 @@ void showLocally(output::Kit& kit, const std::string& text, int fgColor, int row
 void exitDoor(output::Kit& kit, const std::string& farewell) {
   auto& ds = kit.ds;
   // Started with the word LOCAL there is no caller to thank and no BBS to hand a file back to.
-  if (startedLocal(ds)) {
+  if (dropfiles::startedLocal(ds)) {
     kit.sys.console.newLine();
     kit.sys.console.write("Returning you to DOS");
     kit.sys.console.newLine();

@@ -207,10 +207,6 @@ void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
 
 }  // namespace
 
-bool startedLocal(const dropfiles::DoorState& ds) {
-  return text::contains(ds.commandTail, "LOCAL");
-}
-
 std::string commandTailFrom(int argc, const char* const* argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
@@ -258,7 +254,7 @@ void completeStartDoor(output::Kit& kit) {
   // only to the word LOCAL typed by whoever started the door, or to a person at a keyboard of
   // its own while the caller is on another line.
   const bool ownKeyboard = line.isOpen() && !line.usesStandardIo() && kit.sys.console.interactive();
-  ds.sysopKeysAllowed = (startedLocal(ds) || ownKeyboard) ? 1 : 0;
+  ds.sysopKeysAllowed = (dropfiles::startedLocal(ds) || ownKeyboard) ? 1 : 0;
 
   output::clearScreen(kit, 0);
 }
@@ -285,7 +281,7 @@ void startDoor(output::Kit& kit) {
   ds.irqNumber = irqOption(kit);
 
   const std::string path = configPath(ds.commandTail);
-  if (startedLocal(ds)) {
+  if (dropfiles::startedLocal(ds)) {
     setLocalMode(kit, now);
   } else {
     if (path.empty()) refuseMissingConfigPath(kit);

@@ -10,10 +10,6 @@ namespace door {
 // removed, letters a-z in upper case.
 std::string commandTailFrom(int argc, const char* const* argv);
 
-// The word LOCAL anywhere in the command tail: whoever started the door is at this keyboard,
-// with no caller and no drop file.
-bool startedLocal(const dropfiles::DoorState& ds);
-
 // Reads the command tail (ds.commandTail), the door configuration file and the drop file,
 // opens the caller's line with the carrier event armed and clears the screen. Ends the
 // program on the start-up refusals.

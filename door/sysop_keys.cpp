@@ -38,7 +38,15 @@ void toggleSysopFlag(output::Kit& kit, const char* letter) {
   if (ds.screenDisplayOn == -1) output::statusLine(kit, 1);
 }
 
+// The shell is the sysop's only at a keyboard of their own: never where the caller's bytes
+// arrive on the door's own terminal, whatever granted the sysop keys.
+bool shellIsTheSysops(const output::Kit& kit) {
+  const auto& line = kit.sys.line;
+  return kit.sys.console.interactive() && !(line.isOpen() && line.sharesStandardIo());
+}
+
 void runShell(output::Kit& kit) {
+  if (!shellIsTheSysops(kit)) return;
   auto& ds = kit.ds;
   auto& console = kit.sys.console;
   output::newLines(kit, 1);

@@ -159,4 +159,9 @@ struct DoorState {
   int16_t sysopKeysAllowed = 0;  // 1 only when the local keyboard is known to be the sysop's
 };
 
+// The word LOCAL, in any case, as a blank-separated word of the command tail: whoever started
+// the door is at this keyboard, with no caller and no drop file. Letters inside a path
+// (/usr/local/...) never count, or a BBS's caller would get the sysop's keys.
+bool startedLocal(const DoorState& ds);
+
 }  // namespace dropfiles

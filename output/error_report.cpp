@@ -41,7 +41,7 @@ void showLocally(Kit& kit, int errorNumber, const std::string& path) {
 // that runs doors on standard I/O sets no COMn. The report must never reach a caller, so it is
 // then left to GTWICK.ERR alone.
 bool terminalMayBeTheCallers(const Kit& kit) {
-  if (kit.ds.commandTail.find("LOCAL") != std::string::npos) return false;
+  if (dropfiles::startedLocal(kit.ds)) return false;
   if (kit.sys.line.isOpen()) return false;  // an open stdio line has detached the console
   for (int port = 1; port <= 4; ++port)
     if (platform::portSetting(kit.sys.environment, port) != "stdio") return false;

@@ -21,6 +21,9 @@ class Line {
   virtual bool isOpen() const = 0;
   // True when the line is the door's own standard input and output.
   virtual bool usesStandardIo() const = 0;
+  // True when the caller's bytes arrive on the door's own standard input or output: standard
+  // I/O itself, or a port that is the same terminal or file under another name.
+  virtual bool sharesStandardIo() const { return usesStandardIo(); }
 
   virtual void flushInput() = 0;
   // True when a byte waits; with the carrier gone it raises the carrier event and says false.

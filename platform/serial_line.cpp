@@ -16,11 +16,15 @@ namespace platform {
 
 namespace {
 
+// The same file or device, under any name: the same inode, the same character device (another
+// node for it), or both the controlling terminal (/dev/tty and the terminal it stands for).
 bool sameFile(int a, int b) {
   struct stat sa {};
   struct stat sb {};
   if (a < 0 || b < 0 || fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev) return true;
+  return isatty(a) == 1 && isatty(b) == 1 && tcgetsid(a) >= 0 && tcgetsid(b) >= 0;
 }
 
 constexpr std::string_view kDescriptorPrefix = "fd:";
@@ -64,7 +68,7 @@ SerialLine::~SerialLine() { close(); }
 void SerialLine::open(int port, int, int, int, long, int flowControl) {
   close();
   kind_ = Kind::kNone;
-  raised_ = hungUp_ = throttled_ = modemLines_ = hasSavedMode_ = false;
+  raised_ = hungUp_ = throttled_ = modemLines_ = hasSavedMode_ = sharesStandardIo_ = false;
   savedFlags_ = -1;
   if (port <= 0) return;
 
@@ -85,8 +89,9 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   }
   // Whatever names the door's own standard input or output is the caller's, never the
   // sysop's keyboard: a caller must not reach the sysop keys or the shell.
-  if (sameFile(inputFd_, terminal_.inputFd()) || sameFile(inputFd_, terminal_.outputFd()))
-    terminal_.handToCaller();
+  sharesStandardIo_ = kind_ == Kind::kStandardIo || sameFile(inputFd_, terminal_.inputFd()) ||
+                      sameFile(inputFd_, terminal_.outputFd());
+  if (sharesStandardIo_) terminal_.handToCaller();
   int bits = 0;
   modemLines_ = ::ioctl(inputFd_, TIOCMGET, &bits) == 0;
   open_ = true;

@@ -39,6 +39,7 @@ class SerialLine : public Line {
   void close() override;
   bool isOpen() const override;
   bool usesStandardIo() const override;
+  bool sharesStandardIo() const override { return open_ && sharesStandardIo_; }
   void flushInput() override;
   bool dataWaiting() override;
   int readChar() override;
@@ -74,6 +75,7 @@ class SerialLine : public Line {
   bool open_ = false;
   bool raised_ = false;
   bool hungUp_ = false;
+  bool sharesStandardIo_ = false;
   bool throttled_ = false;
   // The waiter's last poll saw nothing on the descriptor: no need to ask the kernel again.
   bool quiet_ = false;

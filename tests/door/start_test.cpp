@@ -84,17 +84,34 @@ TEST_F(StartDoor, everyStartSetsTheClockFieldsAndTakesTheConsole) {
   EXPECT_EQ(t.line.sent, "");
 }
 
-TEST_F(StartDoor, localAnywhereInTheTailMeansNoConfigurationFileIsOpened) {
-  for (const std::string tail : {"C:\\LOCALBBS\\DOOR.CFG", "DOOR.CFG LOCAL", "XLOCALX"}) {
+// LOCAL starts a local game only as a word of its own; inside a path it is just letters, and
+// the configuration file and the caller's drop file are read.
+TEST_F(StartDoor, localOnlyAsAWordOfItsOwnStartsTheLocalGame) {
+  struct TailCase {
+    const char* configFile;
+    const char* tail;
+    bool local;
+  };
+  const std::vector<TailCase> cases = {
+      {"DOOR.CFG", "DOOR.CFG LOCAL", true},
+      {"DOOR.CFG", "LOCAL DOOR.CFG", true},
+      {"DOOR.CFG", "DOOR.CFG local", true},
+      {"DOOR.CFG", "DOOR.CFG  LOCAL  /3", true},
+      {"LOCAL.CFG", "LOCAL.CFG", false},
+      {"XLOCALX", "XLOCALX", false},
+      {"DOOR.CFG", "DOOR.CFG LOCALLY", false},
+      {"DOOR.CFG", "DOOR.CFG /LOCAL", false},
+      {"USR/LOCAL/DOOR.CFG", "USR/LOCAL/DOOR.CFG", false},
+  };
+  for (const auto& c : cases) {
     t.ds = {};
-    t.ds.commandTail = tail;
-    // DOOR.CFG names a drop file that would be read if the file were opened.
-    configure("DOOR.SYS", tail);
+    put(c.configFile, crlfLines({"DOOR.SYS", "Night Owl", "line three", "line four"}));
+    t.ds.commandTail = c.tail;
     put("DOOR.SYS", crlfLines(doorSysLines()));
-    ASSERT_EQ(start(), kReturned) << tail;
-    EXPECT_EQ(t.ds.userName, "SysOp") << tail;
-    EXPECT_EQ(t.ds.dropFileKind, 0) << tail;
-    EXPECT_EQ(t.ds.bbsName, "Local") << tail;
+    ASSERT_EQ(start(), kReturned) << c.tail;
+    EXPECT_EQ(t.ds.userName, c.local ? "SysOp" : "JOHN Q PUBLIC") << c.tail;
+    EXPECT_EQ(t.ds.dropFileKind, c.local ? 0 : 3) << c.tail;
+    EXPECT_EQ(t.ds.localMode, c.local ? 1 : 0) << c.tail;
   }
 }
 
@@ -116,7 +133,7 @@ TEST_F(StartDoor, interruptOptionFromTheTail) {
       {"LOCAL /%IRQ%", std::nullopt, 0},
       {"%IRQ% LOCAL /3", "11", 11},
       {"LOCAL %IRQ%", "7", 0},
-      {"LOCAL/4", std::nullopt, 4},
+      {"local /4", std::nullopt, 4},
       {"LOCAL /2 /9", std::nullopt, 2},
   };
   for (const auto& c : cases) {

@@ -111,6 +111,35 @@ TEST(SysopKeys, F5RunsTheShellWithTheConsoleHandedOver) {
   EXPECT_EQ(s.ds.inputText, "");
 }
 
+// Whatever granted the sysop keys, the shell needs a keyboard that is not the caller's.
+TEST(SysopKeys, F5RunsNoShellWhereTheCallersBytesReachTheConsole) {
+  struct Case {
+    const char* name;
+    bool lineOpen;
+    bool standardIo;
+    bool sharesStdio;
+    bool interactive;
+    int runs;
+  } cases[] = {
+      {"callerOnStandardIo", true, true, false, true, 0},
+      {"portIsStandardInput", true, false, true, true, 0},
+      {"keyboardIsNoTerminal", true, false, false, false, 0},
+      {"callerOnALineOfItsOwn", true, false, false, true, 1},
+      {"localGameAtTheConsole", false, false, false, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallerSession s;
+    s.line.opened = c.lineOpen;
+    s.line.standardIo = c.standardIo;
+    s.line.sharesStdio = c.sharesStdio;
+    s.console.isInteractive = c.interactive;
+    door::runSysopKey(s.kit, 0x3F00);
+    EXPECT_EQ(s.shell.runs, c.runs);
+    EXPECT_EQ(s.console.written.find("Sysop has exited") != std::string::npos, c.runs == 1);
+  }
+}
+
 TEST(SysopKeys, F8SendsTheCallerBackWithTheFarewell) {
   CallerSession s;
   s.ds.programName = "Sprizzle";

@@ -114,10 +114,10 @@ void checkStarted(const testing_support::TestKit& kit, const std::string& tail,
   if (ds.firstName.empty())
     fuzz::require(ds.userName.find(' ') == std::string::npos || ds.userName.front() == ' ',
                   "a first name is derived from the name before its first blank");
-  if (text::contains(tail, "LOCAL")) {
+  if (dropfiles::startedLocal(ds)) {
     fuzz::require(ds.dropFileKind == 0 && ds.userName == "SysOp" && ds.minutesLeft == 999 &&
                       ds.bbsName == "Local" && ds.localMode == 1,
-                  "LOCAL anywhere in the tail starts local mode");
+                  "the word LOCAL in the tail starts local mode");
     fuzz::require(ds.sysopKeysAllowed == 1, "the word LOCAL grants the sysop keys");
     return;
   }

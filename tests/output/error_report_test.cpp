@@ -94,6 +94,16 @@ TEST_F(ReportError, beforeTheLineIsOpenAStandardIoCallerIsToldNothing) {
   EXPECT_NE(t.console.written.find("File not found"), std::string::npos);
 }
 
+TEST_F(ReportError, localInsideAPathDoesNotMakeTheTerminalTheSysops) {
+  t.line.opened = false;
+  t.ds.commandTail = "/USR/LOCAL/DOOR.CFG";
+  EXPECT_EQ(endStatus([&] { output::reportError(t.kit, 53, 0); }), 1);
+  EXPECT_EQ(t.console.log, "");
+  t.ds.commandTail = "/USR/LOCAL/DOOR.CFG local";
+  endStatus([&] { output::reportError(t.kit, 53, 0); });
+  EXPECT_NE(t.console.written.find("File not found"), std::string::npos);
+}
+
 TEST_F(ReportError, unknownNumberShowsUndefinedError) {
   endStatus([&] { output::reportError(t.kit, 77, 3); });
   EXPECT_NE(t.console.written.find("Undefined error  Aborting......."), std::string::npos);

@@ -65,6 +65,7 @@ class FakeLine : public platform::Line {
   int lastPort = -1;
   bool raised = false;
   bool standardIo = false;        // the caller is on the door's own standard input and output
+  bool sharesStdio = false;       // a port that is the door's standard input under another name
   std::function<void()> onClose;  // runs inside close(), to look at the door's state then
 
   void open(int port, int, int, int, long, int) override {
@@ -79,6 +80,7 @@ class FakeLine : public platform::Line {
   }
   bool isOpen() const override { return opened; }
   bool usesStandardIo() const override { return standardIo; }
+  bool sharesStandardIo() const override { return standardIo || sharesStdio; }
   void flushInput() override { incoming.clear(); }
   bool dataWaiting() override {
     if (carrierLost()) {
