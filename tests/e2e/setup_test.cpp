@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,11 +158,33 @@ TEST(Setup, givesEveryNodeItsOwnDropFile) {
 TEST(Setup, refusesADoorDirectoryTheCommandLineWouldMisread) {
   Screens screens;
   DoorDir dir(DoorDir::Contents::kEmpty);
-  for (const char* name : {"usr/Local/door", "with blank"}) {
-    SetupResult setup = runSetup(screens.path(), {dir.pathOf(name)});
-    EXPECT_EQ(setup.status, 1) << name;
-    EXPECT_FALSE(fs::exists(dir.pathOf(name))) << name;
+  SetupResult setup = runSetup(screens.path(), {dir.pathOf("with blank")});
+  EXPECT_EQ(setup.status, 1);
+  EXPECT_NE(setup.output.find("must not contain blanks"), std::string::npos) << setup.output;
+  EXPECT_FALSE(fs::exists(dir.pathOf("with blank")));
+}
+
+// The letters LOCAL in the path are just a path: the caller's visit is the caller's.
+TEST(Setup, doorDirectoryUnderUsrLocalPlaysTheCallersVisit) {
+  Screens screens;
+  DoorDir dir(DoorDir::Contents::kEmpty);
+  const std::string door = dir.pathOf("usr/Local/door");
+  SetupResult setup = runSetup(screens.path(), {door});
+  ASSERT_EQ(setup.status, 0) << setup.output;
+  DoorSys doorSys = DoorSys::typical();
+  {
+    std::ofstream out(door + "/DOOR.SYS", std::ios::binary);
+    out << doorSys.bytes();
   }
+  DoorOptions options;
+  options.arguments = {door + "/sprizzle.cfg"};
+  options.faketime = kClock;
+  DoorRun run(door, options);
+  ASSERT_TRUE(visit::playAndQuit(run.callerSeat(), "3"));
+  ASSERT_TRUE(run.expectExit(0));
+  std::ifstream in(door + "/DOOR.SYS", std::ios::binary);
+  const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(back, doorSys.rewrittenWith(60).bytes());
 }
 
 }  // namespace
