@@ -7,11 +7,16 @@ the half-block characters.  The result is written as PC (CP437) text with
 ANSI cursor positions and colours, lines ended by CR LF.
 
 Rules the files keep (checked below before anything is written):
-  * only absolute positions (ESC[r;cH) and colours (ESC[...m): no clearing,
-    no scrolling, no save-cursor; the file ends with ESC[0m;
-  * rows 1..22 and columns 1..79 only (row 23 belongs to the door's
-    "Press ENTER" line, rows 24-25 to the sysop's status line);
-  * at most 20 lines, so the door never pauses inside a screen;
+  * only absolute positions (ESC[r;cH), moves to the right (ESC[nC) and
+    colours (ESC[...m): no clearing, no scrolling, no save-cursor; the file
+    is one line and ends with ESC[0m;
+  * rows 1..22 and columns 1..80 only (row 23 belongs to the door's
+    "Press ENTER" line, rows 24-25 to the sysop's status line).  Column 80
+    cannot scroll the caller's screen: a terminal that wraps as soon as it
+    writes column 80 goes to the next row, at most row 23, and the line end
+    after the file takes it to row 24 at most, never past row 25;
+  * no cell painted twice, no colour sent that is already in force, and no
+    blank sent where the screen is known to be black already;
   * a day's screen paints only its own window of the status screen;
   * the cells the game writes over have the colours the game writes in.
 
@@ -24,7 +29,7 @@ import sys
 
 ESC = '\x1b'
 ROWS, COLS = 23, 80
-LAST_ROW, LAST_COL = 22, 79
+LAST_ROW, LAST_COL = 22, 80
 MAX_LINES = 20
 
 # PC colour numbers
@@ -162,43 +167,48 @@ class Canvas:
 
     # ------------------------------------------------------------ output --
 
-    def encode(self):
-        """The file's bytes: runs of cells placed by absolute position."""
-        rows = {}
-        for (r, c) in sorted(self.cells):
-            rows.setdefault(r, []).append(c)
-        pieces = []            # one text per painted row
-        for r in sorted(rows):
-            out, attr, prev = [], None, None
-            for c in rows[r]:
-                ch, fg, bg, blink = self.cells[(r, c)]
-                if prev is None or c != prev + 1:
+    def encode(self, clean=()):
+        """The file's bytes: one line that paints every cell once, placed by absolute
+        position or a move to the right, each colour change sent only as far as it
+        differs from the colour in force.  `clean` lists the (r1, c1, r2, c2) windows that
+        are known to be black blanks when the file shows (a cleared screen, a blanked
+        window): blanks there are not sent at all.
+
+        One line, because the door puts the local console back to white on black before
+        every line of a file, which would cost a full colour sequence each time; the
+        caller's terminal keeps the colour across positions anyway."""
+        def known_black(r, c):
+            return any(r1 <= r <= r2 and c1 <= c <= c2 for r1, c1, r2, c2 in clean)
+
+        cells = sorted((rc, v) for rc, v in self.cells.items()
+                       if not (v[0] == ' ' and v[2] == BLACK and known_black(*rc)))
+        out = []
+        pen = None              # (fg, bg, blink) in force; None before the first cell
+        at = None               # where the terminal's cursor stands
+        for (r, c), (ch, fg, bg, blink) in cells:
+            if at != (r, c):
+                gap = c - at[1] if at and at[0] == r else None
+                filler = gap is not None and gap <= 3 and pen[1] == BLACK and not pen[2] and \
+                    all(known_black(r, x) and (r, x) not in self.cells for x in range(at[1], c))
+                if filler:
+                    out.append(' ' * gap)
+                elif gap is not None and gap > 0:
+                    out.append('%s[%dC' % (ESC, gap))
+                else:
                     out.append('%s[%d;%dH' % (ESC, r, c))
-                a = (fg, bg, blink)
-                if a != attr:
-                    out.append(sgr(fg, bg, blink))
-                    attr = a
-                out.append(ch)
-                prev = c
-            pieces.append(''.join(out))
-        # Pack rows into as few lines as the size budget allows.  Each line
-        # starts with a position and a full colour, since the door resets
-        # the local colour before every line.
-        budget = 700
-        while True:
-            lines, cur = [], ''
-            for p in pieces:
-                if cur and len(cur) + len(p) > budget:
-                    lines.append(cur)
-                    cur = ''
-                cur += p
-            if cur:
-                lines.append(cur)
-            if len(lines) <= MAX_LINES - 2:
-                break
-            budget += 200
-        lines[-1] += ESC + '[0m'
-        data = ''.join(line + '\r\n' for line in lines).encode('cp437')
+            # A blank shows only its background, a full block only its foreground.
+            if pen is not None:
+                if ch == ' ' and bg == pen[1] and blink == pen[2]:
+                    fg = pen[0]
+                elif ch == '█' and fg == pen[0] and blink == pen[2]:
+                    bg = pen[1]
+            want = (fg, bg, blink)
+            if want != pen:
+                out.append(sgr_change(pen, want))
+                pen = want
+            out.append(ch)
+            at = (r, c + 1) if c < COLS else None
+        data = (''.join(out) + ESC + '[0m\r\n').encode('cp437')
         self.check_bytes(data)
         return data
 
@@ -223,7 +233,7 @@ class Canvas:
             j = i + 2
             while not text[j].isalpha():
                 j += 1
-            if text[i + 1] != '[' or text[j] not in 'Hm':
+            if text[i + 1] != '[' or text[j] not in 'HmC':
                 raise ValueError('%s: sequence %r' % (self.name, text[i:j + 1]))
             i = j
         for b in data:
@@ -269,6 +279,24 @@ class Canvas:
         for c in range(c1, c2 + 1):
             if (r, c) in self.cells and (self.cells[(r, c)][0] != ' ' or self.cells[(r, c)][2] != BLACK):
                 raise ValueError('%s: cell %d,%d must stay empty' % (self.name, r, c))
+
+
+def sgr_change(pen, want):
+    """The shortest colour sequence from `pen` (None: unknown) to `want`.  Bright and
+    blink can only be taken back by a reset, after which every part is set again."""
+    fg, bg, blink = want
+    if pen is None or (pen[0] > 7 and fg <= 7) or (pen[2] and not blink):
+        return sgr(fg, bg, blink)
+    parts = []
+    if fg > 7 and pen[0] <= 7:
+        parts.append('1')
+    if blink and not pen[2]:
+        parts.append('5')
+    if fg & 7 != pen[0] & 7:
+        parts.append('3%d' % PC_TO_ANSI[fg & 7])
+    if bg != pen[1]:
+        parts.append('4%d' % PC_TO_ANSI[bg])
+    return '%s[%sm' % (ESC, ';'.join(parts))
 
 
 def sgr(fg, bg, blink=False):
@@ -467,8 +495,8 @@ def bubbles(cv, spots):
 def spz1():
     """Title screen."""
     cv = Canvas('spz1')
-    # scene: rows 6..21, the whole width but the last column
-    W, H = 79, 32
+    # scene: rows 6..21, the whole width
+    W, H = 80, 32
     sc = Pix(W, H)
     sc.rect(0, 0, W - 1, 23, PAL['b'])          # sky
     sc.ellipse(10, 25, 22, 6, PAL['g'])         # far hills
@@ -554,54 +582,79 @@ def spz2():
 
 # ------------------------------------------------------------------ spz4 --
 
-STATUS_FRAME = CYAN
+WOOD, FRAME = BROWN, BROWN
+
+
+def stand_front(cv):
+    """The status screen's left half: the front of the stand, whose dark serving hatch is
+    the left window.  The awning, the posts and the counter stay when the play blanks the
+    hatch, so a blanked window reads as the stand's dark inside, not as a hole."""
+    aw = Pix(38, 8)
+    for x in range(38):
+        red = (x // 3) % 2 == 0
+        for y in range(1, 5):
+            aw.set(x, y, PAL['r'] if red else PAL['W'])
+        aw.set(x, 0, PAL['R'])
+        if x % 3 == 1:                      # the scalloped edge
+            aw.set(x, 5, PAL['r'] if red else PAL['W'])
+    cv.blit(aw, 1, 1)
+    cv.text(4, 2, ' ' * 36, YELLOW, WOOD)
+    cv.center(4, 'SPRIZZLE  ICE COLD DRINKS', YELLOW, WOOD, 2, 37)
+    for r in range(5, 21):
+        cv.put(r, 2, '▐', WOOD, BLACK)
+        cv.put(r, 3, ' ', WOOD, WOOD)
+        cv.put(r, 38, ' ', WOOD, WOOD)
+    cv.put(4, 1, '▐', WOOD, BLACK)
+    cv.put(4, 38, ' ', WOOD, WOOD)
+    cv.text(21, 1, '▄' * 38, YELLOW, BLACK)
+    cv.text(22, 1, ' ' * 38, YELLOW, WOOD)
+    keys = [('N', 'day'), ('R', 'redraw'), ('H', 'help'), ('V', 'high'), ('Q', 'quit')]
+    c = 1 + (38 - sum(len(k) + 1 + len(w) for k, w in keys) - (len(keys) - 1)) // 2
+    for k, w in keys:
+        cv.put(22, c, k, YELLOW, WOOD)
+        cv.text(22, c + 2, w, WHITE, WOOD)
+        c += len(k) + 1 + len(w) + 1
 
 
 def status_frame(cv):
-    f = STATUS_FRAME
-    cv.text(4, 3, '╔' + '═' * 34 + '╦' + '═' * 36 + '╗', f, BLACK)
+    """The right half: the weather board over the cash box, hung on the stand's post."""
+    f = FRAME
+    cv.text(4, 39, '═' * 36 + '╗', f, BLACK)
     for r in range(5, 21):
-        cv.put(r, 3, '║', f, BLACK)
-        cv.put(r, 38, '║', f, BLACK)
         cv.put(r, 75, '║', f, BLACK)
-    cv.text(11, 38, '╠' + '═' * 36 + '╣', f, BLACK)
-    cv.text(21, 3, '╚' + '═' * 34 + '╩' + '═' * 36 + '╝', f, BLACK)
-    cv.center(4, ' YOUR STAND ', WHITE, BLACK, 4, 37)
-    cv.center(4, ' TODAY ', WHITE, BLACK, 39, 74)
+    cv.text(11, 39, '═' * 36 + '╣', f, BLACK)
+    cv.text(21, 39, '═' * 36 + '╝', f, BLACK)
+    cv.center(4, ' WEATHER ', WHITE, BLACK, 39, 74)
     cv.center(11, ' CASH BOX ', WHITE, BLACK, 39, 74)
 
 
 def spz4():
     """Status screen."""
     cv = Canvas('spz4')
-    # title
-    small_logo(cv, 1, 4)
-    cv.text(1, 46, 'Drink Stand', WHITE, BLACK)
-    cv.text(2, 46, 'Business Simulation', LCYAN, BLACK)
-    cv.text(3, 46, 'cold cups ∙ hot days ∙ profit', DGREY, BLACK)
+    stand_front(cv)
     status_frame(cv)
-    # the stand in the left window (the day's panels paint over it)
-    st = Pix(34, 32)
-    st.rect(0, 0, 33, 31, PAL['b'])
-    st.rect(0, 26, 33, 31, PAL['g'])
-    for x in range(0, 34, 3):
-        st.set(x, 28 + (x % 2), PAL['G'])
-    draw_sun(st, 4.5, 3.5, 2.6, rays=False)
-    draw_cloud(st, 20, 6, 12)
-    cy = draw_stand(st, 3, 8, 28, 20, awning_rows=4)
-    draw_pitcher(st, 7, cy - 8)
-    draw_glass(st, 17, cy - 6)
-    draw_glass(st, 22, cy - 6, straw=False)
-    cv.blit(st, 5, 4)
-    cv.center(5 + (cy + 3) // 2, ' SPRIZZLE ', YELLOW, RED, 4, 37)
-    # the right window: a greeting until the first forecast comes
-    cv.fill(5, 39, 10, 74, WHITE, BLACK)
+    w = word_pix('SPRIZZLE', SMALL, 1, [PAL['Y']] * 5).w
+    small_logo(cv, 1, 40 + (41 - w) // 2)
+    # inside the hatch: a sign and the day's stock, all above row 17 (the results panel
+    # leaves rows 17..20 of the window black, and the blanks cost nothing there)
+    cv.text(6, 14, '/      \\', LGREY, BLACK)
+    cv.text(7, 12, ' ' * 12, WHITE, RED)
+    cv.center(7, 'OPEN', WHITE, RED, 12, 23)
+    cv.text(7, 27, '─ since 9 ─', LGREY, BLACK)
+    st = Pix(34, 10)
+    draw_pitcher(st, 5, 0)
+    draw_glass(st, 15, 2)
+    draw_glass(st, 21, 2, straw=False)
+    draw_glass(st, 27, 2)
+    st.rect(1, 8, 32, 9, PAL['y'])
+    cv.blit(st, 11, 4)
+    cv.center(16, 'Press N to open for the day', LCYAN, BLACK, 4, 37)
+    # the weather board: a greeting until the first forecast comes
     cv.center(6, 'The stand is ready to open.', WHITE, BLACK, 39, 74)
-    c = cv.center(8, 'Press N to start a business day;', LGREY, BLACK, 39, 74)
-    cv.put(8, c + 6, 'N', YELLOW, BLACK)
-    cv.center(9, "the forecast will show up here.", LGREY, BLACK, 39, 74)
+    cv.center(8, "Each morning's forecast and", LGREY, BLACK, 39, 74)
+    cv.center(9, "each day's weather show here.", LGREY, BLACK, 39, 74)
     # the cash box: labels, dot leaders, brown fields
-    lab, dots = YELLOW, DGREY
+    lab, dots = YELLOW, BROWN
     cv.text(12, 40, 'Days left', lab, BLACK)
     cv.text(12, 50, ' ' * 6, WHITE, BROWN)
     cv.text(13, 40, 'Cash', lab, BLACK)
@@ -618,81 +671,80 @@ def spz4():
     cv.blit(sh, 16, 40)
     cv.text(20, 44, 'Command (N,R,H,V,Q)', WHITE, BLACK)
     cv.text(20, 64, ' ' * 5, WHITE, BROWN)
-    # the key legend under the frame
-    keys = [('N', 'New day'), ('R', 'Redraw'), ('H', 'Help'), ('V', 'High score'), ('Q', 'Quit')]
-    s = '   '.join('%s %s' % k for k in keys)
-    c = 1 + (LAST_COL - len(s)) // 2
-    for k, label in keys:
-        cv.text(22, c, k, YELLOW, BLACK)
-        cv.text(22, c + 2, label, LGREY, BLACK)
-        c += len(k) + 1 + len(label) + 3
-    # bubbles rising beside the frame
-    bubbles(cv, [(20, 1, 'o', CYAN), (17, 2, '°', LCYAN), (14, 1, '∙', CYAN), (10, 2, 'o', LCYAN),
-                 (7, 1, '°', CYAN), (20, 77, '∙', CYAN), (18, 78, 'o', LCYAN), (15, 77, '°', CYAN),
-                 (12, 79, '∙', LCYAN), (9, 78, 'o', CYAN), (6, 77, '°', LCYAN)])
+    # bubbles rising beside the board
+    bubbles(cv, [(20, 77, '∙', CYAN), (18, 78, 'o', LCYAN), (15, 77, '°', CYAN),
+                 (12, 80, '∙', LCYAN), (9, 78, 'o', CYAN), (6, 77, '°', LCYAN), (3, 80, 'o', CYAN),
+                 (21, 79, '°', LCYAN)])
     cv.field(12, 50, 4, BROWN)
     cv.field(13, 45, 24, BROWN)
     cv.field(15, 60, 5, BROWN)
     cv.field(20, 64, 5, BROWN)
+    for r in range(17, 21):
+        cv.blank(r, 4, 37)
     return cv
 
 
 # ------------------------------------------------------------------ spz7 --
 
 def spz7():
-    """The forecast, in the right window."""
+    """The forecast, in the right window.  The play writes the numbers left-aligned behind
+    a sign blank, two or three digits, so the units stand in the labels and dot leaders run
+    up to the fields; nothing follows a number but blue."""
     cv = Canvas('spz7')
     cv.fill(5, 39, 10, 74, WHITE, BLUE)
-    cv.text(5, 40, 'MORNING FORECAST', YELLOW, BLUE)
-    cv.text(6, 40, '─' * 16, CYAN, BLUE)
-    cv.text(7, 44, 'Temperature:', WHITE, BLUE)
-    cv.text(7, 61, '°F', LGREY, BLUE)
-    cv.text(9, 47, 'Chance of rain:', WHITE, BLUE)
-    cv.text(9, 66, '%', LGREY, BLUE)
-    # a sun behind a cloud, in the right part of the window
-    ic = Pix(8, 12)
+    cv.text(5, 41, 'MORNING FORECAST', YELLOW, BLUE)
+    cv.text(6, 41, '─' * 16, CYAN, BLUE)
+    cv.text(7, 41, 'Temperature °F', WHITE, BLUE)
+    cv.text(7, 56, '.', LCYAN, BLUE)
+    cv.text(9, 41, 'Chance of rain %', WHITE, BLUE)
+    cv.text(9, 58, '....', LCYAN, BLUE)
+    # a weather vane on its post: says nothing of the day before the numbers do
+    ic = Pix(7, 12)
     ic.sprite(0, 0, [
-        '....YY..',
-        '...YYYY.',
-        '..YYYYYY',
-        '..YYYYYY',
-        '.wwYYYY.',
-        'wwwwYY..',
-        'wwwwwww.',
-        'wwwwwwww',
-        '.wwwwww.',
-        '........',
-        '.C..C..C',
-        'C..C..C.',
+        '...Y...',
+        '..YYY..',
+        '...W...',
+        'RRRWWWW',
+        '.RRW.W.',
+        '...W...',
+        '...W...',
+        '...W...',
+        '...W...',
+        '...W...',
+        '..www..',
+        '.wwwww.',
     ])
-    cv.blit(ic, 5, 66)
+    cv.blit(ic, 5, 68)
     cv.fills_window(5, 39, 10, 74)
     cv.field(7, 57, 4, BLUE)
     cv.field(9, 63, 3, BLUE)
+    # the widest numbers leave a blank before the picture
+    cv.field(7, 61, 1, BLUE)
+    cv.field(9, 66, 2, BLUE)
     return cv
 
 
 # ------------------------------------------------------------- spz6/spz5 --
 
 def spz6():
-    """A dry, sunny day, in the right window."""
+    """A dry, sunny day, in the right window (blanked before it shows)."""
     cv = Canvas('spz6')
     p = Pix(36, 12)
     p.rect(0, 0, 35, 11, PAL['b'])
     draw_sun(p, 6.5, 6, 3.4)
-    draw_cloud(p, 28, 4, 8, WHITE, LGREY)
+    draw_cloud(p, 29, 4, 7, WHITE, LGREY)
     cv.blit(p, 5, 39)
-    cv.text(6, 52, 'SUNNY AND DRY!', YELLOW, BLUE)
-    cv.text(8, 52, 'Thirsty crowds line', WHITE, BLUE)
-    cv.text(9, 52, 'up for cold cups.', WHITE, BLUE)
+    # a blank column between the sun's right ray and the words, and the words and the cloud
+    cv.text(6, 53, 'SUNNY AND DRY!', YELLOW, BLUE)
+    cv.text(8, 53, 'Thirsty crowds', WHITE, BLUE)
+    cv.text(9, 53, 'lined up for cups.', WHITE, BLUE)
     cv.fills_window(5, 39, 10, 74)
     return cv
 
 
 def spz5():
-    """A rained-out day, in the right window."""
+    """A rained-out day, in the right window (blanked before it shows)."""
     cv = Canvas('spz5')
-    cv.fill(5, 39, 10, 74, LGREY, BLACK)
     p = Pix(36, 6)
     for cx, rx, ry in ((1, 4.5, 4.5), (8, 4, 5.5), (15, 4.5, 4), (22, 4, 5.8), (29, 4.5, 4.6), (35, 3.5, 5)):
         p.ellipse(cx, 6, rx, ry, PAL['K'])
@@ -710,7 +762,7 @@ def spz5():
     cv.center(8, ' RAINED OUT! ', WHITE, RED, 39, 74)
     cv.center(9, ' Not one customer came by, ', WHITE, BLACK, 39, 74)
     cv.center(10, ' and the cups cost the same. ', LGREY, BLACK, 39, 74)
-    cv.fills_window(5, 39, 10, 74)
+    cv.within([(5, 39, 10, 74)])
     return cv
 
 
@@ -723,13 +775,14 @@ def spz10():
     """How many cups, in the left window rows 5..10."""
     cv = Canvas('spz10')
     cv.fill(5, 4, 10, 37, BLACK, PANEL)
-    cv.text(5, 6, 'Affordable cups:', BLACK, PANEL)
-    cv.text(6, 4, '─' * 34, DGREY, PANEL)
-    cv.text(7, 6, 'Cups left unsold are poured', DGREY, PANEL)
-    cv.text(8, 6, 'out at night.', DGREY, PANEL)
+    cv.text(5, 6, 'Affordable cups', BLACK, PANEL)
+    cv.text(5, 21, '.', BLUE, PANEL)
+    cv.text(6, 4, '─' * 34, BLUE, PANEL)
+    cv.text(7, 6, 'Cups left unsold are poured', BLUE, PANEL)
+    cv.text(8, 6, 'out at night.', BLUE, PANEL)
     cv.text(9, 6, 'How many cups to make?', BLACK, PANEL)
-    cv.put(9, 30, '[', DGREY, PANEL)
-    cv.put(9, 37, ']', DGREY, PANEL)
+    cv.put(9, 30, '[', BLUE, PANEL)
+    cv.put(9, 37, ']', BLUE, PANEL)
     cv.fills_window(5, 4, 10, 37)
     cv.field(5, 23, 5, PANEL)
     cv.field(9, 31, 6, PANEL)
@@ -740,12 +793,12 @@ def spz11():
     """The price, in the left window rows 11..16."""
     cv = Canvas('spz11')
     cv.fill(11, 4, 16, 37, BLACK, PANEL)
-    cv.text(11, 4, '─' * 34, DGREY, PANEL)
+    cv.text(11, 4, '─' * 34, BLUE, PANEL)
     cv.text(12, 6, 'What will you charge per cup?', BLACK, PANEL)
-    cv.text(13, 6, 'In dollars: .15 is 15 cents.', DGREY, PANEL)
+    cv.text(13, 6, 'In dollars: .15 is 15 cents.', BLUE, PANEL)
     cv.text(15, 6, 'Price per cup', BLACK, PANEL)
-    cv.put(15, 20, '[', DGREY, PANEL)
-    cv.put(15, 28, ']', DGREY, PANEL)
+    cv.put(15, 20, '[', BLUE, PANEL)
+    cv.put(15, 28, ']', BLUE, PANEL)
     cv.fills_window(11, 4, 16, 37)
     cv.field(15, 21, 7, PANEL)
     return cv
@@ -754,31 +807,28 @@ def spz11():
 # ------------------------------------------------------------------ spz8 --
 
 def spz8():
-    """The day's results, in the left window rows 5..20."""
+    """The day's results: a till receipt in the stand's dark hatch (left window rows 5..20,
+    black before it shows).  The figures start where the play writes them, so the labels
+    line up on the left and dot leaders run up to each figure."""
     cv = Canvas('spz8')
-    cv.fill(5, 4, 20, 37, BLACK, PANEL)
-    cv.text(5, 4, ' ' * 34, YELLOW, RED)
-    cv.center(5, "THE DAY'S TAKINGS", YELLOW, RED, 4, 37)
-    cv.text(6, 4, '▀' * 34, RED, PANEL)
-    cv.text(8, 8, 'Cups made:', BLACK, PANEL)
-    cv.text(9, 8, 'Cups sold:', BLACK, PANEL)
-    cv.text(10, 5, '·' * 32, DGREY, PANEL)
-    cv.text(11, 6, 'Expenses:', BLACK, PANEL)
-    cv.text(12, 10, 'Income:', BLACK, PANEL)
-    cv.text(13, 5, '─' * 32, BLACK, PANEL)
-    cv.text(14, 5, 'Profit:', BLACK, PANEL)
-    cv.text(16, 5, 'A profit goes into the', DGREY, PANEL)
-    cv.text(17, 5, 'cash box; a loss comes', DGREY, PANEL)
-    cv.text(18, 5, 'out of it.', DGREY, PANEL)
-    co = Pix(8, 6)
-    co.disc(3, 3, 2.7, PAL['y'])
-    co.disc(3, 3, 1.7, PAL['Y'])
-    co.disc(6.2, 3.8, 2.0, PAL['y'])
-    co.disc(6.2, 3.8, 1.0, PAL['Y'])
-    cv.blit(co, 16, 29)
-    for i, c in enumerate(range(4, 38)):
-        cv.put(20, c, '▀' if i % 2 else ' ', PANEL, BLACK if i % 2 else PANEL)
-    cv.fills_window(5, 4, 20, 37)
+    cv.text(5, 5, ' ' * 32, YELLOW, RED)
+    cv.center(5, "THE DAY'S TAKINGS", YELLOW, RED, 5, 36)
+    cv.fill(6, 5, 18, 36, BLACK, PANEL)
+    ledger = [(8, 'Cups made', 19), (9, 'Cups sold', 19), (11, 'Expenses', 16),
+              (12, 'Income', 18), (14, 'Profit', 13)]
+    for r, label, col in ledger:
+        cv.text(r, 6, label, BLACK, PANEL)
+        lead = col - 1 - (6 + len(label) + 1)
+        if lead > 0:
+            cv.text(r, 6 + len(label) + 1, '.' * lead, BLUE, PANEL)
+    cv.text(13, 6, '─' * 30, BLACK, PANEL)
+    cv.text(16, 6, 'A profit goes into the cash', BLUE, PANEL)
+    cv.text(17, 6, 'box; a loss comes out of it.', BLUE, PANEL)
+    for i, c in enumerate(range(5, 37)):  # the torn edge of the receipt
+        cv.put(19, c, '▀', PANEL, BLACK)
+        if i % 2:
+            cv.put(19, c, ' ', PANEL, BLACK)
+    cv.within([(5, 4, 20, 37)])
     cv.field(8, 19, 16, PANEL)
     cv.field(9, 19, 16, PANEL)
     cv.field(11, 16, 16, PANEL)
@@ -792,8 +842,8 @@ def spz8():
 def notice(name, headline, lines, icon):
     cv = Canvas(name)
     cv.fill(5, 4, 10, 37, WHITE, RED)
-    cv.text(5, 4, ' ' * 34, BLACK, BROWN)
-    cv.center(5, headline, YELLOW, BROWN, 4, 37)
+    cv.text(5, 4, ' ' * 34, YELLOW, BLACK)
+    cv.center(5, headline, YELLOW, BLACK, 4, 37)
     for i, (s, fg) in enumerate(lines):
         cv.text(7 + i, 15, s, fg, RED)
     ic = Pix(8, 8)
@@ -888,7 +938,7 @@ def spz18():
     for i, (k, s) in enumerate(cmds):
         cv.text(5 + i, 4, k, YELLOW, BLACK)
         cv.text(5 + i, 6, s, LGREY, BLACK)
-    cv.text(10, 4, 'Type the letter at the prompt.', DGREY, BLACK)
+    cv.text(10, 4, 'Type the letter at the prompt.', CYAN, BLACK)
     help_panel(cv, 4, 38, 11, 78, ' THE WEATHER ', [
         (5, 'Each morning brings a forecast: the', LGREY),
         (6, 'temperature and the chance of rain.', LGREY),
@@ -907,7 +957,7 @@ def spz18():
         (15, 'and the cost may rise as you go.', LGREY),
         (17, 'Your cash at the end is your score.', YELLOW),
         (18, 'Run out of money and you are busted!', LRED)])
-    cv.center(21, 'Make 0 cups up to what your cash can pay for.  Price: $0 to $100.', DGREY, BLACK)
+    cv.center(21, 'Make 0 cups up to what your cash can pay for.  Price: $0 to $100.', LCYAN, BLACK)
     return cv
 
 
@@ -926,7 +976,7 @@ def spz17():
     cv.text(14, 20, 'Amount:', YELLOW, BLACK)
     cv.text(17, 20, 'Set on:', YELLOW, BLACK)
     for r in (12, 15, 18):
-        cv.text(r, 30, '─' * 34, DGREY, BLACK)
+        cv.text(r, 30, '─' * 34, BROWN, BLACK)
     # a trophy on the left
     t = Pix(12, 22)
     t.sprite(0, 0, [
@@ -969,7 +1019,7 @@ def spz17():
         '..wwwwww..',
     ])
     cv.blit(g, 9, 69)
-    cv.center(21, 'Finish a play with more cash to take the title.', DGREY, BLACK)
+    cv.center(21, 'Finish a play with more cash to take the title.', LCYAN, BLACK)
     for r in (11, 14, 17):
         cv.blank(r, 30, 64)
     return cv
@@ -977,15 +1027,23 @@ def spz17():
 
 # ------------------------------------------------------------------ main --
 
-SCREENS = [('spz1.dat', spz1), ('spz2.dat', spz2), ('spz4.dat', spz4), ('spz5.dat', spz5),
-           ('spz6.dat', spz6), ('spz7.dat', spz7), ('spz8.dat', spz8), ('spz10.dat', spz10),
-           ('spz11.dat', spz11), ('spz12.dat', spz12), ('spz13.dat', spz13), ('spz14.dat', spz14),
-           ('SPZ17.dat', spz17), ('spz18.dat', spz18)]
+WHOLE = (1, 1, LAST_ROW, LAST_COL)
+RIGHT, LEFT_FULL = (5, 39, 10, 74), (5, 4, 20, 37)
+
+# Each file with the windows known to be black when it shows: the whole screen after the
+# play clears it, a window the play has just blanked.  The results panel also counts rows
+# 17..20 of the left window, which the status screen leaves black (checked there).
+SCREENS = [('spz1.dat', spz1, [WHOLE]), ('spz2.dat', spz2, [WHOLE]), ('spz4.dat', spz4, [WHOLE]),
+           ('spz5.dat', spz5, [RIGHT]), ('spz6.dat', spz6, [RIGHT]), ('spz7.dat', spz7, []),
+           ('spz8.dat', spz8, [LEFT_FULL]), ('spz10.dat', spz10, []), ('spz11.dat', spz11, []),
+           ('spz12.dat', spz12, [LEFT_FULL]), ('spz13.dat', spz13, [LEFT_FULL]),
+           ('spz14.dat', spz14, [LEFT_FULL]), ('SPZ17.dat', spz17, [WHOLE]),
+           ('spz18.dat', spz18, [WHOLE])]
 
 
 def check_status_windows(status):
     """The status screen's fields are not inside the windows a day blanks."""
-    windows = [(5, 39, 10, 74), (5, 4, 20, 37)]
+    windows = [RIGHT, LEFT_FULL]
     for (r, c, n) in ((12, 50, 4), (13, 45, 24), (15, 60, 5), (20, 64, 5)):
         for i in range(n):
             if any(r1 <= r <= r2 and c1 <= c + i <= c2 for r1, c1, r2, c2 in windows):
@@ -997,16 +1055,16 @@ def main():
     args = [a for a in sys.argv[1:] if a != '-v']
     out = args[0] if args else os.path.join(here, '..', 'screens')
     os.makedirs(out, exist_ok=True)
-    for name, make in SCREENS:
+    for name, make, clean in SCREENS:
         cv = make()
         if name == 'spz4.dat':
             check_status_windows(cv)
-        data = cv.encode()
+        data = cv.encode(clean)
         if cv.clashes and '-v' in sys.argv:
             print('%s: shaded cells %s' % (name, cv.clashes))
         with open(os.path.join(out, name), 'wb') as f:
             f.write(data)
-        print('%-10s %5d bytes %2d lines' % (name, len(data), data.count(b'\r\n')))
+        print('%-10s %5d bytes' % (name, len(data)))
 
 
 if __name__ == '__main__':
