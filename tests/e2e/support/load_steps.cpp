@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "e2e/support/play_steps.h"
 #include "e2e/support/visit.h"
 
 namespace e2e::load {
@@ -26,12 +27,8 @@ AssertionResult toResults(const Seat& seat, std::string_view price, long& cashCe
   seat.type(std::string(price) + "\r");
   // The figures are on the screen before the prompt under them.
   if (auto r = seat.run.waitForTextOnRow(seat.screen, 23, visit::kPressEnter); !r) return r;
-  std::string row = seat.screen.rowText(14);
-  const size_t at = row.find("Profit: ");
-  if (at == std::string::npos)
-    return AssertionFailure() << "no profit shown\n" << seat.screen.dump();
-  std::string figure = row.substr(at + 8);
-  figure = figure.substr(0, figure.find(' '));
+  // The profit where the play writes it.
+  const std::string figure = play::wordAt(seat.screen, 14, 13);
   auto profit = centsOf(figure);
   if (!profit) return AssertionFailure() << "the profit \"" << figure << "\" is no amount";
   cashCents = 100 + *profit;
