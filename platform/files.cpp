@@ -56,7 +56,7 @@ const char* kindOfSpecialFile(mode_t mode) {
 }
 
 IoError notRegular(const std::string& operation, const std::string& dosPath, mode_t mode) {
-  return IoError(EINVAL, operation, dosPath,
+  return IoError(ENODEV, operation, dosPath,
                  std::string("not a regular file (") + kindOfSpecialFile(mode) + ")");
 }
 
