@@ -110,8 +110,14 @@ std::string withoutControlCharacters(const std::string& name) {
   return kept;
 }
 
+std::string storedName(const std::string& name) {
+  std::string kept = withoutControlCharacters(name);
+  if (kept.size() > kLongestName) kept.resize(kLongestName);
+  return kept;
+}
+
 bool enterScore(Scores& scores, Names& names, int32_t score, const std::string& userName) {
-  std::string name = withoutControlCharacters(userName);
+  std::string name = storedName(userName);
   // The list holds names trimmed, so the caller is looked for by the trimmed name too; otherwise
   // a name with blanks around it would never find its own entry and could be listed twice.
   const std::string caller = text::upperCase(text::trimBlanks(name));

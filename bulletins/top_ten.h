@@ -43,6 +43,15 @@ std::string ansiBulletinName(const std::string& bulletinFile);
 // A name as it may reach other callers: control characters (below 32, and 127) dropped.
 std::string withoutControlCharacters(const std::string& name);
 
+// The longest caller's name the game keeps: generous for every BBS, and a drop file cannot
+// make the files and screens carry more.
+inline constexpr size_t kLongestName = 40;
+
+// A caller's name as the game's files and the log keep it: control characters dropped (so a
+// sysop reading a file never gets the caller's escape sequences), at most kLongestName
+// characters.
+std::string storedName(const std::string& name);
+
 // The entry rule: a caller has at most one entry, a score must beat an entry strictly, and a
 // caller's own entry is only replaced by a better score. True when the score was entered.
 bool enterScore(Scores& scores, Names& names, int32_t score, const std::string& userName);

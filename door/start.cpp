@@ -28,6 +28,7 @@ namespace {
 constexpr int kConfigReadLine = 110;
 constexpr int kConfigLinesLine = 120;
 constexpr int kLineOpenLine = 140;
+constexpr int kDropFileNameLine = 150;
 
 void replaceFirst(std::string& text, std::string_view name, const std::string& value) {
   const size_t at = text.find(name);
@@ -131,7 +132,17 @@ void runReader(output::Kit& kit, SmallFileNotice notice, Read read) {
     read();
   } catch (const dropfiles::TooSmallFile& error) {
     refuseSmallFile(kit, error, notice);
+  } catch (const dropfiles::NoCaller&) {
+    throw platform::ProgramEnd{0};
   }
+}
+
+// Whatever the format, a drop file that names no caller is no drop file a BBS wrote (an empty
+// file, random bytes under a drop file's name): damaged, and nothing is written back.
+void refuseNamelessCaller(const dropfiles::DoorState& ds) {
+  if (text::trimBlanks(ds.userName).empty())
+    throw errors::KitError(errors::kInputPastEnd, kDropFileNameLine, ds.dropFilePath,
+                           ds.dropFilePath + " gives no user name");
 }
 
 // Read whole and at once, by the kit's rules for line files (CR LF, or the bare line ends a
@@ -287,6 +298,7 @@ void startDoor(output::Kit& kit) {
     if (path.empty()) refuseMissingConfigPath(kit);
     const dropfiles::LineTable config = readConfiguration(kit, path);
     readDropFile(kit, config);
+    refuseNamelessCaller(ds);
   }
   completeStartDoor(kit);
 }

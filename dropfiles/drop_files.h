@@ -20,6 +20,13 @@ class TooSmallFile : public std::runtime_error {
   std::string path_;
 };
 
+// The drop file says the BBS has no caller for the door (PCBOARD.SYS with no connection
+// speed): the start-up ends the door without a word. Readers only report it.
+class NoCaller : public std::runtime_error {
+ public:
+  explicit NoCaller(const std::string& path) : std::runtime_error(path + " names no caller") {}
+};
+
 // Readers fill the record from the file at ds.dropFilePath and set ds.dropFileKind; writers
 // put it back. Failures are errors::KitError, those of the file layer included. The USERS.SYS
 // pair and the readers that need the clock are declared with their format.

@@ -7,12 +7,32 @@
 namespace dropfiles {
 
 namespace {
+
 constexpr char kEndOfFile = 0x1a;  // Ctrl-Z: DOS text files may end with it
+
+void checkIsText(std::string_view data, const std::string& path, int errorLine) {
+  if (data.find('\0') != std::string_view::npos)
+    throw errors::KitError(errors::kInputPastEnd, errorLine, path,
+                           path + " holds a NUL byte: it is not a text file");
+  int number = 1;
+  for (size_t pos = 0; pos < data.size(); ++number) {
+    size_t end = data.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = data.size();
+    if (end - pos > kLongestLine)
+      throw errors::KitError(errors::kInputPastEnd, errorLine, path,
+                             "line " + std::to_string(number) + " of " + path + " is longer than " +
+                                 std::to_string(kLongestLine) + " bytes");
+    const bool crLf = end + 1 < data.size() && data[end] == '\r' && data[end + 1] == '\n';
+    pos = end + (crLf ? 2 : 1);
+  }
+}
+
 }  // namespace
 
 LineTable parseLines(std::string_view bytes, int count, AtEnd atEnd, const std::string& path,
                      int errorLine, Blanks blanks) {
   std::string_view data = bytes.substr(0, bytes.find(kEndOfFile));
+  checkIsText(data, path, errorLine);
   std::vector<std::string> lines(count > 0 ? static_cast<size_t>(count) : 0);
   size_t pos = 0;
   int read = 0;

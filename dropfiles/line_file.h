@@ -34,8 +34,13 @@ class LineTable {
 // Splits a line file's bytes into lines 1 to `count`. A line ends with CR LF (or a lone CR or
 // LF, as a file edited on this side may have it); a Ctrl-Z ends the file, as on DOS. With
 // AtEnd::kFail a file of fewer lines throws errors::KitError(Input Past End) naming `path`.
+// A file holding a NUL byte (UTF-16 text, random bytes), or a line longer than kLongestLine,
+// is no line file: Input Past End too, before any line is used.
 LineTable parseLines(std::string_view bytes, int count, AtEnd atEnd, const std::string& path,
                      int errorLine, Blanks blanks = Blanks::kTrim);
+
+// Longer than any line a BBS writes by far; a longer one is a damaged or planted file.
+inline constexpr size_t kLongestLine = 4096;
 
 // The start-up's "Error reading " + path when the file holds fewer than `minimum` bytes.
 void checkMinimumSize(std::string_view bytes, size_t minimum, const std::string& path);

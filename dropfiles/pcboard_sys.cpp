@@ -97,7 +97,7 @@ void parsePcboardSys(DoorState& ds, std::string_view bytes, int kind, const std:
   ds.connectSpeedText = text::upperCase(text::trimBlanks(textAt<kConnectSpeed>(r)));
   ds.dteRateText = text::trimBlanks(textAt<kDteRate>(r));
   // No speed: the BBS has no caller for the door, which leaves without a word.
-  if (ds.connectSpeedText.empty()) throw platform::ProgramEnd{0};
+  if (ds.connectSpeedText.empty()) throw NoCaller(path);
   readSwitches(ds, r);
   readCallerAndTime(ds, r, kind);
 }

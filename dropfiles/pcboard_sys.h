@@ -14,7 +14,7 @@ inline constexpr int kPcboardDatLines = 119;
 
 // The PCBOARD.SYS record, from the file's bytes at `path`, into the record: kind 1 takes all
 // its fields, kind 2 only those USERS.SYS does not give. A file under 128 bytes throws
-// TooSmallFile; an empty connection speed ends the program at once (platform::ProgramEnd).
+// TooSmallFile; an empty connection speed throws NoCaller.
 void parsePcboardSys(DoorState& ds, std::string_view bytes, int kind, const std::string& path);
 
 // PCBOARD.SYS as the door leaves it: the file's bytes as they are now with the fields the door

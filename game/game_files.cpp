@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "bulletins/top_ten.h"
 #include "game/game_file_error.h"
 #include "game/item_reader.h"
 #include "platform/files.h"
@@ -124,11 +125,9 @@ SysopConfig parseSysopConfig(std::string_view text) {
 }
 
 std::string storedPlayerName(std::string_view userName) {
-  std::string name(userName);
-  for (char& c : name) {
+  std::string name = bulletins::storedName(std::string(userName));
+  for (char& c : name)
     if (c == '"') c = '\'';
-    if (c == '\r' || c == '\n') c = ' ';
-  }
   return name;
 }
 

@@ -66,8 +66,9 @@ PlayerList parsePlayers(std::string_view text);
 std::string playersText(const PlayerList& list);
 SysopConfig parseSysopConfig(std::string_view text);
 
-// A user name as players.dat stores it: a double quote would end the quoted item early and
-// shift every item after it, so each becomes a single quote, and CR and LF become blanks.
+// A user name as players.dat and the high-score files store it: by the rule of
+// bulletins::storedName (no control characters, at most 40 characters), and a double quote,
+// which would end the quoted item early and shift every item after it, becomes a single quote.
 std::string storedPlayerName(std::string_view userName);
 
 // The whole file; GameFileError when it is missing or cannot be read.

@@ -1,5 +1,6 @@
 #include "game/visit_files.h"
 
+#include "bulletins/top_ten.h"
 #include "game/reset.h"
 #include "output/screen_control.h"
 #include "platform/files.h"
@@ -21,7 +22,7 @@ bool dailyMaintenance(output::Kit& kit, const std::string& today) {
 
 std::string logLine(const std::string& userName, const std::string& today,
                     const std::string& time) {
-  return userName + " enter the door on " + today + " at " + time + "\r\n";
+  return bulletins::storedName(userName) + " enter the door on " + today + " at " + time + "\r\n";
 }
 
 void logVisit(output::Kit& kit, const std::string& today, const std::string& time) {

@@ -193,8 +193,8 @@ TEST(CallInfo, damagedFilesEndInTheMessageOrReadAsEmptyLines) {
     }
   }
   DoorState ds;
-  dropfiles::parseCallInfo(ds, std::string(200, '\0') + "\r\n\xff\xfe");
-  EXPECT_EQ(ds.userName, std::string(200, '\0'));
+  dropfiles::parseCallInfo(ds, std::string(200, '\x01') + "\r\n\xff\xfe");
+  EXPECT_EQ(ds.userName, std::string(200, '\x01'));
   EXPECT_EQ(ds.connectSpeedText, "LOCAL");
   EXPECT_EQ(ds.securityLevel, 0);
   EXPECT_EQ(ds.nodeNumber, 1);

@@ -92,7 +92,7 @@ const ChainCase kCases[] = {
        EXPECT_EQ(ds.securityLevel, 0);
      }},
     {"binary garbage is one line of text",
-     {std::string(3000, '\0') + "\xff\x80"},
+     {std::string(3000, '\xb2') + "\xff\x80"},
      0,
      [](const DoorState& ds) {
        EXPECT_EQ(ds.userRecordNumber, 0);

@@ -96,6 +96,10 @@ struct RoundTripCase {
 
 const RoundTripCase kRoundTrips[] = {
     {"the sample as it is", {}, [](const DoorState&) {}, {}},
+    {"a name of 4096 bytes is the longest line",
+     {{10, std::string(4096, 'N')}},
+     [](const DoorState& ds) { EXPECT_EQ(ds.userName, std::string(4096, 'N')); },
+     {}},
     {"COM2: is port 2 and keeps the speed",
      {{1, "COM2:"}, {2, "2400"}},
      [](const DoorState& ds) {
@@ -177,16 +181,12 @@ const RoundTripCase kRoundTrips[] = {
      [](const DoorState& ds) { EXPECT_EQ(ds.errorCorrecting, 0); },
      {}},
     {"texts keep their own bytes, NUL and high characters too",
-     {{10, std::string("J\0HN \x8e\xff", 7)}, {50, "  padded comment  "}},
+     {{10, std::string("J\x01HN \x8e\xff")}, {50, "  padded comment  "}},
      [](const DoorState& ds) {
-       EXPECT_EQ(ds.userName, std::string("J\0HN \x8e\xff", 7));
+       EXPECT_EQ(ds.userName, std::string("J\x01HN \x8e\xff"));
        EXPECT_EQ(ds.userComment, "padded comment");
      },
      {{50, "padded comment"}}},
-    {"an overlong line is carried whole",
-     {{50, std::string(100000, 'x')}},
-     [](const DoorState& ds) { EXPECT_EQ(ds.userComment.size(), 100000u); },
-     {}},
 };
 
 TEST(DoorSys, roundTripChangesOnlyWhatTheDoorOwns) {
@@ -256,6 +256,28 @@ const DamagedCase kDamaged[] = {
     {"a Ctrl-Z after line 30", firstLines(30) + "\x1a" + firstLines(52), errors::kInputPastEnd},
     {"binary garbage without line ends", std::string(5000, '\xb2'), errors::kInputPastEnd},
     {"NUL bytes only", std::string(300, '\0'), errors::kInputPastEnd},
+    {"one NUL among 52 good lines",
+     [] {
+       std::string bytes = firstLines(52);
+       bytes.insert(bytes.size() / 2, 1, '\0');
+       return bytes;
+     }(),
+     errors::kInputPastEnd},
+    {"UTF-16 with its byte-order mark",
+     [] {
+       std::string wide = "\xff\xfe";
+       for (char c : firstLines(52)) wide += std::string{c, '\0'};
+       return wide;
+     }(),
+     errors::kInputPastEnd},
+    {"a comment of 100000 bytes",
+     [] {
+       std::string bytes = firstLines(49);
+       return bytes + std::string(100000, 'x') + "\r\n" + firstLines(52).substr(bytes.size());
+     }(),
+     errors::kInputPastEnd},
+    {"a line of 4097 bytes after the 52", firstLines(52) + std::string(4097, 'N') + "\r\n",
+     errors::kInputPastEnd},
 };
 
 TEST(DoorSys, damagedFilesEndInTheMessageOrARunTimeError) {

@@ -135,8 +135,8 @@ TEST(DorInfo, damagedFilesEndInTheMessageOrReadWhatIsThere) {
     ds.dropFilePath = "DORINFO1.DEF";
     EXPECT_THROW(dropfiles::parseDorInfo(ds, bytes, kNow), dropfiles::TooSmallFile);
   }
-  // Without line ends the whole file is line 1; the rest read as empty, NULs and all.
-  std::string garbage = std::string(40, '\0') + std::string(40, '\xfe');
+  // Without line ends the whole file is line 1; the rest read as empty, control bytes and all.
+  std::string garbage = std::string(40, '\x01') + std::string(40, '\xfe');
   DoorState ds;
   ds.dropFilePath = "DORINFO1.DEF";
   dropfiles::parseDorInfo(ds, garbage, kNow);

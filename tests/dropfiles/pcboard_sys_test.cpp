@@ -224,8 +224,8 @@ TEST(PcboardSys, tooSmallRecordOrNoSpeedEndsTheDoor) {
     dropfiles::parsePcboardSys(ds, withEdits(samplePcboardSys(), {{18, "     "}}),
                                dropfiles::kPcboardSysKind, "PCBOARD.SYS");
     ADD_FAILURE();
-  } catch (const platform::ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
+  } catch (const dropfiles::NoCaller& e) {
+    EXPECT_STREQ(e.what(), "PCBOARD.SYS names no caller");
   }
 }
 

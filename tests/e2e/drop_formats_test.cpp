@@ -442,6 +442,39 @@ std::function<void(Files&)> removed(const char* name) {
   return [name](Files& files) { files.erase(nodeFile(name)); };
 }
 
+std::function<void(Files&)> replaced(const char* name, std::string bytes) {
+  return [name, bytes](Files& files) { files[nodeFile(name)] = bytes; };
+}
+
+// The same bytes on every run: a file that is no drop file at all.
+std::string noise(size_t size) {
+  std::string bytes;
+  uint32_t state = 12345;
+  for (size_t i = 0; i < size; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes += static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+// DOOR.SYS with one line changed, as a file the BBS never wrote would have it.
+std::function<void(Files&)> doorSysLine(int number, std::string text) {
+  return [number, text](Files& files) {
+    DoorSys changed = DoorSys::parse(files.at(nodeFile("DOOR.SYS")));
+    files[nodeFile("DOOR.SYS")] = changed.set(number, text).bytes();
+  };
+}
+
+std::function<void(Files&)> doorSysInUtf16() {
+  return [](Files& files) {
+    std::string wide = "\xff\xfe";
+    for (char c : files.at(nodeFile("DOOR.SYS"))) wide += std::string{c, '\0'};
+    files[nodeFile("DOOR.SYS")] = wide;
+  };
+}
+
+const std::string kDamagedLine = "Input Past End  Aborting.......";
+
 const Damage kDamages[] = {
     {"doorSysTooShort", "doorSys", cutTo("DOOR.SYS", 11), "Error reading NODE1\\DOOR.SYS", -1, 0},
     {"pcboardSysTooShort", "pcboardSys", cutTo("PCBOARD.SYS", 127),
@@ -467,6 +500,20 @@ const Damage kDamages[] = {
      53},
     {"userInfoBesideAShortDoorSys", "userInfo", cutTo("DOOR.SYS", 11),
      "Error reading NODE1\\DOOR.SYS", -1, 0},
+    // Files that are no drop files: damaged, whatever their name.
+    {"sfDoorsEmpty", "sfDoors", replaced("SFDOORS.DAT", ""), kDamagedLine, 12, 62},
+    {"chainTxtOfNoise", "chainTxt", replaced("CHAIN.TXT", noise(2000)), kDamagedLine, 12, 62},
+    {"dorInfoOfNoise", "dorInfo", replaced("DORINFO1.DEF", noise(2000)), kDamagedLine, 12, 62},
+    {"callInfoOfNoise", "callInfo", replaced("CALLINFO.BBS", noise(2000)), kDamagedLine, 12, 62},
+    {"userInfoOfNoise", "userInfo", replaced("USERINFO.DAT", noise(2000)), kDamagedLine, 12, 62},
+    {"doorSysInUtf16", "doorSys", doorSysInUtf16(), kDamagedLine, 12, 62},
+    {"doorSysNameWithANul", "doorSys", doorSysLine(10, std::string("JOHN\0SMITH", 10)),
+     kDamagedLine, 12, 62},
+    {"doorSysEmptyName", "doorSys", doorSysLine(10, ""), kDamagedLine, 12, 62},
+    {"doorSysNameOf4097Bytes", "doorSys", doorSysLine(10, std::string(4097, 'J')), kDamagedLine, 12,
+     62},
+    {"doorSysCommentOf1MiB", "doorSys", doorSysLine(50, std::string(1 << 20, 'x')), kDamagedLine,
+     12, 62},
 };
 
 class DamagedDropFile : public DropFiles, public ::testing::WithParamInterface<Damage> {};

@@ -29,8 +29,7 @@ bool parse(dropfiles::DoorState& ds, std::string_view bytes, int kind) {
     return fuzz::readOrTooSmall(bytes, dropfiles::kPcboardSysSize,
                                 kind == dropfiles::kPcboardSysKind ? kPath : "PCBOARD.SYS",
                                 [&] { dropfiles::parsePcboardSys(ds, bytes, kind, kPath); });
-  } catch (const platform::ProgramEnd& end) {
-    fuzz::require(end.status == 0, "no caller ends the door quietly");
+  } catch (const dropfiles::NoCaller&) {
     std::string speed = text::trimBlanks(bytes.substr(18, 5));
     fuzz::require(speed.empty(), "only an empty connection speed ends the door");
   }

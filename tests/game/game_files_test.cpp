@@ -129,10 +129,25 @@ TEST_F(GameFiles, sysopConfigWithTooFewLinesIsMalformed) {
   }
 }
 
-TEST_F(GameFiles, doubleQuotesInNamesAreStoredAsSingleQuotes) {
-  EXPECT_EQ(game::storedPlayerName("JOE \"THE BOSS\" SMITH"), "JOE 'THE BOSS' SMITH");
-  EXPECT_EQ(game::storedPlayerName("A\r\nB"), "A  B");
-  EXPECT_EQ(game::storedPlayerName("O'Neil"), "O'Neil");
+TEST_F(GameFiles, storedNamesHaveSingleQuotesNoControlCharactersAndFortyCharactersAtMost) {
+  struct Case {
+    const char* rule;
+    std::string name;
+    std::string stored;
+  } cases[] = {
+      {"doubleQuotesBecomeSingle", "JOE \"THE BOSS\" SMITH", "JOE 'THE BOSS' SMITH"},
+      {"lineEndsAreDropped", "A\r\nB", "AB"},
+      {"escapeSequencesLoseTheirEscape",
+       "JO\x1b]0;x\x07"
+       "E\x7f",
+       "JO]0;xE"},
+      {"singleQuotesStay", "O'Neil", "O'Neil"},
+      {"fortyCharactersStay", std::string(40, 'A'), std::string(40, 'A')},
+      {"longerNamesAreCut", std::string(39, 'A') + "BC", std::string(39, 'A') + "B"},
+      {"controlCharactersDoNotCountTowardsTheBound",
+       std::string(20, '\x1b') + std::string(40, 'A') + "B", std::string(40, 'A')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(game::storedPlayerName(c.name), c.stored) << c.rule;
 }
 
 TEST_F(GameFiles, aNameWithDoubleQuotesLeavesTheListReadable) {
