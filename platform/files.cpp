@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -262,6 +264,60 @@ DirectoryLock SystemFileSystem::lockDirectory(const std::string& directory) {
   while (::flock(fd, LOCK_EX) != 0)
     if (errno != EINTR) throw IoError(errno, "locking", path);
   return lock;
+}
+
+std::vector<std::string> SystemFileSystem::listFiles(const std::string& directory) {
+  DIR* dir = ::opendir(resolvePath(directory).c_str());
+  if (dir == nullptr) throw IoError(errno, "listing", directory);
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat st{};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void SystemFileSystem::makeDirectories(const std::string& directory) {
+  const std::string path = resolvePath(directory);
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at != path.size() && path[at] != '/') continue;
+    const std::string part = path.substr(0, at);
+    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) throw IoError(errno, "creating", part);
+  }
+  if (!directoryExists(path)) throw IoError(ENOTDIR, "creating", directory);
+}
+
+void SystemFileSystem::moveFile(const std::string& fromDosPath, const std::string& toDosPath) {
+  const std::string from = resolvePath(fromDosPath);
+  const std::string to = resolvePath(toDosPath);
+  if (renameFile(from.c_str(), to.c_str()) == 0) return;
+  if (errno != EXDEV) throw IoError(errno, "moving", fromDosPath);
+  copyFile(from, to);
+  removeFile(from);
+}
+
+bool SystemFileSystem::createExclusive(const std::string& dosPath) {
+  const int fd = openFile(resolvePath(dosPath).c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    throw IoError(errno, "creating", dosPath);
+  }
+  ::close(fd);
+  return true;
+}
+
+std::string SystemFileSystem::currentDirectory() const {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) throw IoError(errno, "finding", "the working directory");
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -88,6 +89,18 @@ class FileSystem {
 
   // Blocks until the lock of the directory is free.
   virtual DirectoryLock lockDirectory(const std::string& directory) = 0;
+
+  // The names of the regular files in a directory, sorted.
+  virtual std::vector<std::string> listFiles(const std::string& directory) = 0;
+  // Creates the directory and any missing parents.
+  virtual void makeDirectories(const std::string& directory) = 0;
+  // Renames, or copies and deletes when the two are on different file systems.
+  virtual void moveFile(const std::string& fromDosPath, const std::string& toDosPath) = 0;
+  // Creates an empty file only when none of that name exists (the test and the creation in
+  // one step, as mailers take their busy flags); false when one exists.
+  virtual bool createExclusive(const std::string& dosPath) = 0;
+  // The process's working directory as an absolute path.
+  virtual std::string currentDirectory() const = 0;
   // Removes the temporaries that writers of this program left in the directory when they
   // were killed: only names of our own making, only those of processes that are gone. Call it
   // under the directory's lock. The count removed.
@@ -109,6 +122,11 @@ class SystemFileSystem : public FileSystem {
   bool removeFile(const std::string& dosPath) override;
   void copyFile(const std::string& fromDosPath, const std::string& toDosPath) override;
   DirectoryLock lockDirectory(const std::string& directory) override;
+  std::vector<std::string> listFiles(const std::string& directory) override;
+  void makeDirectories(const std::string& directory) override;
+  void moveFile(const std::string& fromDosPath, const std::string& toDosPath) override;
+  bool createExclusive(const std::string& dosPath) override;
+  std::string currentDirectory() const override;
   int removeStaleTemporaries(const std::string& directory) override;
 
  protected:

@@ -1,0 +1,195 @@
+#include "league/outbound.h"
+
+#include <charconv>
+
+#include "bulletins/top_ten.h"
+#include "game/game_files.h"
+#include "game/high_scores.h"
+#include "platform/files.h"
+
+namespace league {
+
+namespace {
+
+std::string hex(int value, int digits) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(static_cast<size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4)
+    text[static_cast<size_t>(i)] = kDigits[value & 15];
+  return text;
+}
+
+std::string outDirectory(const Address& member) {
+  std::string name = standingFileName(member);
+  return std::string(kOutDir) + "/" + name.substr(0, name.size() - 4);
+}
+
+// The month the top ten belongs to: the round's month, in the year of the last maintenance
+// (or the year before, when the round began in a later month than that day's).
+Month roundMonth(const game::MaintenanceRecord& maint, const platform::Clock& clock) {
+  int year = clock.now().year;
+  int dayMonth = 0;
+  const std::string& date = maint.lastMaintenanceDate;
+  if (date.size() == 10) {
+    std::from_chars(date.data() + 6, date.data() + 10, year);
+    std::from_chars(date.data(), date.data() + 2, dayMonth);
+  }
+  const int month = static_cast<int>(maint.roundMonth);
+  if (month < 1 || month > 12) return monthOf(clock.now());
+  return {month > dayMonth ? year - 1 : year, month};
+}
+
+std::vector<Entry> topTenEntries(platform::FileSystem& files) {
+  std::vector<Entry> entries;
+  if (!files.fileExists(game::kTopTenFile)) return entries;
+  const std::string text = files.readFile(game::kTopTenFile);
+  size_t at = text.find('\n');  // line 1 names the bulletin
+  while (at != std::string::npos && at + 1 < text.size() && entries.size() < kMaxEntries) {
+    const size_t end = text.find('\n', at + 1);
+    std::string line = text.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end;
+    int32_t score = 0;
+    std::string name;
+    bulletins::parseEntryLine(line, score, name);
+    const std::string clean = cleanName(name, kMaxNameLength);
+    if (clean.empty() || (clean == "NO NAME" && score == 0)) continue;
+    entries.push_back({score, clean});
+  }
+  return entries;
+}
+
+uint64_t nextSequence(platform::FileSystem& files) {
+  uint64_t last = 0;
+  if (files.fileExists(kSequenceFile)) {
+    const std::string text = files.readFile(kSequenceFile);
+    std::from_chars(text.data(), text.data() + text.size(), last);
+  }
+  files.writeFileAtomic(kSequenceFile, std::to_string(last + 1) + "\n");
+  return last + 1;
+}
+
+// The path a .flo line names, without its leading send mode (^ delete, # truncate, ~ skip).
+std::string floPath(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.empty() && (line[0] == '^' || line[0] == '#' || line[0] == '~' || line[0] == '-' ||
+                        line[0] == '!' || line[0] == '@'))
+    line.erase(0, 1);
+  return line;
+}
+
+// binkd's own busy flag, created and removed by us while we edit the .flo.
+class BusyFlag {
+ public:
+  BusyFlag(platform::FileSystem& files, std::string path)
+      : files_(files), path_(std::move(path)), held_(files_.createExclusive(path_)) {}
+  ~BusyFlag() {
+    if (!held_) return;
+    try {
+      files_.removeFile(path_);
+    } catch (const platform::IoError&) {
+    }
+  }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  platform::FileSystem& files_;
+  std::string path_;
+  bool held_;
+};
+
+void attachFor(platform::FileSystem& files, const Config& config, const Member& member,
+               const Log& log) {
+  const std::string waiting = outDirectory(member.address);
+  if (!files.directoryExists(waiting)) return;
+  std::vector<std::string> copies;
+  for (const std::string& name : files.listFiles(waiting))
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".lgp")
+      copies.push_back(files.currentDirectory() + "/" + waiting + "/" + name);
+  if (copies.empty()) return;
+  const FloFiles outbound = floFiles(config, member.address);
+  files.makeDirectories(outbound.directory);
+  BusyFlag busy(files, outbound.busy);
+  if (!busy.held()) {
+    log.line("binkd is busy with " + addressText(member.address) + " (" + outbound.busy +
+             "); its packets wait in " + waiting + " for the next run");
+    return;
+  }
+  std::string flo = files.fileExists(outbound.flo) ? files.readFile(outbound.flo) : "";
+  if (!flo.empty() && flo.back() != '\n') flo += "\n";
+  std::vector<std::string> named;
+  for (size_t at = 0; at < flo.size();) {
+    const size_t end = flo.find('\n', at);
+    named.push_back(floPath(flo.substr(at, end - at)));
+    at = end + 1;
+  }
+  bool added = false;
+  for (const std::string& copy : copies) {
+    if (std::find(named.begin(), named.end(), copy) != named.end()) continue;
+    flo += "^" + copy + "\n";
+    added = true;
+  }
+  if (added) files.writeFileAtomic(outbound.flo, flo);
+}
+
+}  // namespace
+
+FloFiles floFiles(const Config& config, const Address& member) {
+  std::string directory = config.outbound;
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  // Another zone than this BBS's has an outbound of its own beside the main one.
+  if (member.zone != config.address.zone) directory += "." + hex(member.zone, 3);
+  std::string base = hex(member.net, 4) + hex(member.node, 4);
+  if (member.point != 0) {
+    directory += "/" + base + ".pnt";
+    base = hex(member.point, 8);
+  }
+  return {directory, directory + "/" + base + ".flo", directory + "/" + base + ".bsy"};
+}
+
+Packet ownStanding(platform::FileSystem& files, const Config& config, const platform::Clock& clock,
+                   uint64_t sequence) {
+  Packet p;
+  p.from = config.address;
+  p.bbsName = config.name;
+  p.sequence = sequence;
+  p.month = roundMonth(game::readMaintenance(files), clock);
+  p.written = stampText(clock.now());
+  const game::HighScore high = game::readHighScore(files);
+  p.high = {game::topTenScore(high.amount), cleanName(high.holderName, kMaxNameLength)};
+  if (p.high.name.empty()) p.high.name = "Nobody";
+  p.highDate = high.setDate.size() == 10 ? high.setDate : "";
+  p.entries = topTenEntries(files);
+  return p;
+}
+
+void exportStanding(platform::FileSystem& files, const Config& config, const platform::Clock& clock,
+                    const Month& table, const Log& log) {
+  // The standing is read before a sequence number is spent on it.
+  Packet packet = ownStanding(files, config, clock, 0);
+  packet.sequence = nextSequence(files);
+  storeByMonth(files, packet, table);
+  const std::string text = packetText(packet);
+  // The sequence number is padded so that a folder listing sorts the packets by it.
+  std::string sequence = std::to_string(packet.sequence);
+  if (sequence.size() < 8) sequence.insert(0, 8 - sequence.size(), '0');
+  const std::string base = standingFileName(packet.from);
+  const std::string name = "league-" + base.substr(0, base.size() - 4) + "-" + sequence + ".lgp";
+  for (const Member& member : config.members) {
+    const std::string directory = outDirectory(member.address);
+    files.makeDirectories(directory);
+    // Written beside its final name and renamed: binkd only ever sees the whole file.
+    files.writeFileAtomic(directory + "/" + name, text);
+  }
+  log.line("exported " + name + ": " + std::to_string(packet.entries.size()) + " entries of " +
+           monthText(packet.month) + " for " + std::to_string(config.members.size()) + " members");
+  attachWaiting(files, config, log);
+}
+
+void attachWaiting(platform::FileSystem& files, const Config& config, const Log& log) {
+  for (const Member& member : config.members) attachFor(files, config, member, log);
+}
+
+}  // namespace league
