@@ -1,0 +1,208 @@
+// The league between BBSes through real binkd daemons: three BBSes set up as docs/LEAGUE.md
+// says, callers playing the built door on each, sprizzle-league exporting and importing, and
+// binkd carrying the packets between them on loopback ports.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/support/door_dir.h"
+#include "e2e/support/door_run.h"
+#include "e2e/support/league_net.h"
+#include "e2e/support/visit.h"
+
+namespace e2e {
+namespace {
+
+using league::Bbs;
+using league::packetsIn;
+using league::readFile;
+
+constexpr const char* kDecember = "@2026-12-05 10:00:00";
+constexpr const char* kJanuary = "@2027-01-03 10:00:00";
+
+// Generous: binkd looks into its outbound every 10 seconds and a failed call waits for the next.
+constexpr auto kDeliveryTimeout = 150s;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  return lines;
+}
+
+// The bulletin without its second line, the moment it was written, which differs by BBS.
+std::vector<std::string> withoutDateLine(const std::string& bulletin) {
+  std::vector<std::string> lines = linesOf(bulletin);
+  if (lines.size() > 1) lines.erase(lines.begin() + 1);
+  return lines;
+}
+
+// The league top ten's line of a player: rank, name, and the BBS, in that order.
+bool showsPlayer(const std::string& bulletin, const std::string& player, const std::string& bbs) {
+  for (const std::string& line : linesOf(bulletin)) {
+    const size_t name = line.find(" " + player + " ");
+    if (name != std::string::npos && line.find(bbs, name) != std::string::npos &&
+        line.find(". ") < name + 1)
+      return true;
+  }
+  return false;
+}
+
+class League : public ::testing::Test {
+ protected:
+  League() {
+    char name[] = "/tmp/sprizzle-league-XXXXXX";
+    if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = name;
+    a = std::make_unique<Bbs>(root_, 'a', "21:1/100", "Harbour Lights BBS");
+    b = std::make_unique<Bbs>(root_, 'b', "21:1/200", "Sea Breeze BBS");
+    c = std::make_unique<Bbs>(root_, 'c', "21:1/300", "Dune Top BBS");
+    std::vector<std::pair<std::string, int>> hosts;
+    for (Bbs* bbs : all()) {
+      bbs->setPort(league::freeLoopbackPort());
+      hosts.emplace_back("bbs-" + std::string(1, bbs->letter()) + ".example", bbs->port());
+    }
+    for (Bbs* bbs : all()) bbs->configure(hosts);
+  }
+  ~League() override {
+    // The daemons first, whatever the test did.
+    a.reset();
+    b.reset();
+    c.reset();
+    std::filesystem::remove_all(root_);
+  }
+
+  std::vector<Bbs*> all() { return {a.get(), b.get(), c.get()}; }
+
+  void startAll() {
+    for (Bbs* bbs : all()) bbs->startBinkd();
+  }
+
+  // One caller's visit: Q at once, which keeps the starting cash (a score of 1, enough for the
+  // top ten; a day of business could lose it to rain), and no to the top-ten question.
+  static void play(const Bbs& bbs, const std::string& player, const char* faketime) {
+    bbs.door().writeDoorSys(DoorSys::typical().set(10, player));
+    DoorRun run(bbs.door().path(), clockAt(faketime));
+    Seat caller = run.callerSeat();
+    ASSERT_TRUE(visit::playAndQuit(caller));
+    ASSERT_TRUE(visit::farewell(caller));
+    ASSERT_TRUE(run.expectExit(0));
+  }
+
+  static void runLeague(const Bbs& bbs, const char* command, const char* faketime) {
+    const league::LeagueResult result = bbs.league(command, faketime);
+    ASSERT_EQ(result.status, 0) << bbs.name() << " " << command << ": " << result.errors;
+  }
+
+  // binkd has put `count` packets into the folder, or the deadline passed.
+  static ::testing::AssertionResult waitForPackets(const std::string& folder, size_t count) {
+    const Deadline deadline(kDeliveryTimeout);
+    while (packetsIn(folder).size() < count) {
+      if (deadline.expired())
+        return ::testing::AssertionFailure()
+               << folder << " holds " << packetsIn(folder).size() << " packets, not " << count;
+      std::this_thread::sleep_for(200ms);
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult waitForEveryDelivery() {
+    for (Bbs* bbs : all())
+      if (auto r = waitForPackets(bbs->ftn("inbound"), 2); !r)
+        return r << "; binkd log of " << bbs->name() << ":\n" << bbs->binkdLog();
+    return ::testing::AssertionSuccess();
+  }
+
+  // The same bulletin on every BBS, but for the moment it was written; the plain one of A.
+  ::testing::AssertionResult sameEverywhere(const char* bulletin) {
+    const auto expected = withoutDateLine(a->door().read(bulletin));
+    for (Bbs* bbs : {b.get(), c.get()})
+      if (withoutDateLine(bbs->door().read(bulletin)) != expected)
+        return ::testing::AssertionFailure()
+               << bulletin << " of " << bbs->name() << ":\n"
+               << bbs->door().read(bulletin) << "\ndiffers from Harbour Lights':\n"
+               << a->door().read(bulletin);
+    return ::testing::AssertionSuccess();
+  }
+
+  std::string root_;
+  std::unique_ptr<Bbs> a, b, c;
+};
+
+TEST_F(League, threeBbsesShowOneTopTenAndTheNextMonthOnlyTheNewStandings) {
+  for (Bbs* bbs : all()) bbs->door().writeGameFiles("12-05-2026", 12);
+  startAll();
+  const std::vector<std::pair<Bbs*, std::string>> december{{a.get(), "Ann Archer"},
+                                                           {a.get(), "Al Anchor"},
+                                                           {b.get(), "Bea Breeze"},
+                                                           {c.get(), "Cy Dune"},
+                                                           {c.get(), "Cal Sand"}};
+  for (const auto& [bbs, player] : december) ASSERT_NO_FATAL_FAILURE(play(*bbs, player, kDecember));
+  for (Bbs* bbs : all()) ASSERT_NO_FATAL_FAILURE(runLeague(*bbs, "export", kDecember));
+  ASSERT_TRUE(waitForEveryDelivery());
+  for (Bbs* bbs : all()) ASSERT_NO_FATAL_FAILURE(runLeague(*bbs, "import", kDecember));
+
+  for (Bbs* bbs : all()) {
+    const std::string bulletin = bbs->door().read("league.blt");
+    EXPECT_NE(bulletin.find("Sprizzle League Standings for 2026-12"), std::string::npos);
+    for (const auto& [home, player] : december)
+      EXPECT_TRUE(showsPlayer(bulletin, player, home->name().substr(0, 10)))
+          << player << " on " << bbs->name() << ":\n"
+          << bulletin;
+    EXPECT_TRUE(packetsIn(bbs->ftn("inbound")).empty()) << bbs->name();
+    EXPECT_EQ(readFile(bbs->bulletinCopy("league.txt")), bulletin);
+    EXPECT_EQ(readFile(bbs->bulletinCopy("league.ans")), bbs->door().read("leagueG.blt"));
+  }
+  EXPECT_TRUE(sameEverywhere("league.blt"));
+  EXPECT_TRUE(sameEverywhere("leagueG.blt"));
+
+  // January, and Sea Breeze's binkd is down while everyone exports: its own packets wait in
+  // its outbound, and the others' calls to it fail until it is back.
+  b->stopBinkd();
+  const std::vector<std::pair<Bbs*, std::string>> january{
+      {a.get(), "Ada Newcomer"}, {b.get(), "Bob Newcomer"}, {c.get(), "Cora Newcomer"}};
+  for (const auto& [bbs, player] : january) ASSERT_NO_FATAL_FAILURE(play(*bbs, player, kJanuary));
+  for (Bbs* bbs : all()) ASSERT_NO_FATAL_FAILURE(runLeague(*bbs, "export", kJanuary));
+  ASSERT_TRUE(waitForPackets(a->ftn("inbound"), 1));
+  ASSERT_TRUE(waitForPackets(c->ftn("inbound"), 1));
+  EXPECT_EQ(packetsIn(a->ftn("inbound")), std::vector<std::string>{"league-21-1-300-00000002.lgp"});
+  EXPECT_EQ(packetsIn(b->door().pathOf("league/out/21-1-100")),
+            std::vector<std::string>{"league-21-1-200-00000002.lgp"});
+  EXPECT_NE(readFile(b->ftn("outbound/00010064.flo")).find("league-21-1-200-00000002.lgp"),
+            std::string::npos);
+  b->startBinkd();
+  ASSERT_TRUE(waitForEveryDelivery());
+  for (Bbs* bbs : all()) ASSERT_NO_FATAL_FAILURE(runLeague(*bbs, "import", kJanuary));
+
+  for (Bbs* bbs : all()) {
+    const std::string bulletin = bbs->door().read("league.blt");
+    EXPECT_NE(bulletin.find("Sprizzle League Standings for 2027-01"), std::string::npos);
+    for (const auto& [home, player] : january)
+      EXPECT_TRUE(showsPlayer(bulletin, player, home->name().substr(0, 10)))
+          << player << " on " << bbs->name() << ":\n"
+          << bulletin;
+    for (const auto& [home, player] : december) {
+      EXPECT_FALSE(showsPlayer(bulletin, player, home->name().substr(0, 10)))
+          << player << " on " << bbs->name() << ":\n"
+          << bulletin;
+      EXPECT_TRUE(showsPlayer(bbs->door().read("leaguelm.blt"), player, home->name().substr(0, 10)))
+          << player << " last month on " << bbs->name();
+    }
+    EXPECT_TRUE(packetsIn(bbs->door().pathOf("league/out/21-1-100")).empty());
+  }
+  EXPECT_TRUE(sameEverywhere("league.blt"));
+  EXPECT_TRUE(sameEverywhere("leaguelm.blt"));
+  ::testing::Test::RecordProperty("bulletin", a->door().read("league.blt"));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,213 @@
+#include "e2e/support/league_net.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "e2e/support/door_run.h"
+
+namespace e2e::league {
+
+namespace {
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (auto& t : texts) out.push_back(t.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Waits for the child until the deadline; its wait status, or nothing.
+std::optional<int> reap(pid_t pid, const Deadline& deadline) {
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return status;
+    if (done < 0) return std::nullopt;
+    if (deadline.expired()) return std::nullopt;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+}  // namespace
+
+int freeLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error("no free loopback port");
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string guideFile(std::string_view name) {
+  const std::string guide = readFile(SPRIZZLE_LEAGUE_GUIDE);
+  const std::string marker = "<!-- league-test: " + std::string(name) + " -->\n```\n";
+  const size_t at = guide.find(marker);
+  if (at == std::string::npos) throw std::runtime_error("docs/LEAGUE.md has no " + marker);
+  const size_t start = at + marker.size();
+  return guide.substr(start, guide.find("```\n", start) - start);
+}
+
+Daemon::Daemon(std::vector<std::string> argv, const std::string& outputFile) {
+  // binkd's client manager and session children outlive its main process for a moment; as
+  // their subreaper this process can wait for every one of them.
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  std::vector<char*> args = pointers(argv);
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    ::setpgid(0, 0);
+    // A test process that dies without running its destructors still takes binkd with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::closefrom(3);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  ::setpgid(pid_, pid_);
+  ::close(out);
+}
+
+Daemon::~Daemon() {
+  if (pid_ <= 0) return;
+  ::kill(-pid_, SIGTERM);
+  if (!reap(pid_, Deadline(10s))) {
+    ::kill(-pid_, SIGKILL);
+    reap(pid_, Deadline(10s));
+  }
+  // Children that outlived their parent go with the group too, and are waited for.
+  ::kill(-pid_, SIGKILL);
+  const Deadline deadline(10s);
+  int status = 0;
+  while (::waitpid(-pid_, &status, WNOHANG) >= 0 && !deadline.expired())
+    std::this_thread::sleep_for(10ms);
+}
+
+bool Daemon::running() {
+  int status = 0;
+  return ::waitpid(pid_, &status, WNOHANG) == 0;
+}
+
+Bbs::Bbs(const std::string& root, char letter, std::string address, std::string name)
+    : root_(root),
+      home_(root + "/bbs-" + std::string(1, letter)),
+      letter_(letter),
+      address_(std::move(address)),
+      name_(std::move(name)) {
+  for (const char* folder :
+       {"ftn/outbound", "ftn/inbound", "ftn/unsecure", "ftn/temp", "bbs/bulletins"})
+    std::filesystem::create_directories(home_ + "/" + folder);
+}
+
+void Bbs::configure(const std::vector<std::pair<std::string, int>>& hostPorts) {
+  const std::string self = "bbs-" + std::string(1, letter_);
+  std::string binkd = replaceAll(guideFile(self + "/ftn/binkd.conf"), "/srv/", root_ + "/");
+  binkd = replaceAll(binkd, "iport 24554", "iport " + std::to_string(port_));
+  // Test traffic stays on the loopback interface.
+  binkd = replaceAll(binkd, "listen *", "listen 127.0.0.1");
+  for (const auto& [host, port] : hostPorts)
+    binkd = replaceAll(binkd, host, "127.0.0.1:" + std::to_string(port));
+  writeFile(ftn("binkd.conf"), binkd);
+  door_.write("league.cfg", replaceAll(guideFile(self + "/door/league.cfg"), "/srv/", root_ + "/"));
+}
+
+void Bbs::startBinkd() {
+  binkd_ = std::make_unique<Daemon>(std::vector<std::string>{"binkd", ftn("binkd.conf")},
+                                    ftn("binkd.out"));
+}
+
+std::string Bbs::binkdLog() const { return readFile(ftn("binkd.log")); }
+
+LeagueResult Bbs::league(std::string_view command, std::string_view faketime) const {
+  const std::string errors = door_.pathOf("league.stderr");
+  std::vector<std::string> argv{SPRIZZLE_LEAGUE_BINARY, std::string(command)};
+  std::vector<std::string> env{
+      "PATH=" + environmentValue("PATH"),
+      "TZ=UTC",
+      "ASAN_OPTIONS=verify_asan_link_order=0:" + environmentValue("ASAN_OPTIONS"),
+      "UBSAN_OPTIONS=print_stacktrace=1:" + environmentValue("UBSAN_OPTIONS"),
+      std::string("LD_PRELOAD=") + kFaketimeLibrary,
+      "FAKETIME=" + std::string(faketime)};
+  std::vector<char*> args = pointers(argv);
+  std::vector<char*> envp = pointers(env);
+  const int out = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(out, 2);
+    ::closefrom(3);
+    if (::chdir(door_.path().c_str()) != 0) ::_exit(126);
+    ::execve(args[0], args.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(out);
+  LeagueResult result;
+  const auto status = reap(pid, stepDeadline());
+  if (!status) {
+    ::kill(pid, SIGKILL);
+    reap(pid, stepDeadline());
+  } else if (WIFEXITED(*status)) {
+    result.status = WEXITSTATUS(*status);
+  }
+  result.errors = readFile(errors);
+  return result;
+}
+
+std::vector<std::string> packetsIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!std::filesystem::is_directory(folder)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.find(".lgp") != std::string::npos) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace e2e::league

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/support/deadline.h"
+#include "e2e/support/door_dir.h"
+
+// Three BBSes of a league on one machine: each a door directory, binkd's folders under a
+// scratch root and a real binkd daemon on a loopback port of its own, configured with the
+// files of docs/LEAGUE.md as written there.
+namespace e2e::league {
+
+// A free TCP port on 127.0.0.1, as the kernel hands one out.
+int freeLoopbackPort();
+
+// The text of the fenced block that follows "<!-- league-test: name -->" in docs/LEAGUE.md.
+std::string guideFile(std::string_view name);
+
+// A daemon in a process group of its own, stopped with the whole group (binkd forks a child
+// per session) when the object goes, however the test ends.
+class Daemon {
+ public:
+  Daemon(std::vector<std::string> argv, const std::string& outputFile);
+  ~Daemon();
+  Daemon(const Daemon&) = delete;
+  Daemon& operator=(const Daemon&) = delete;
+  bool running();
+
+ private:
+  pid_t pid_ = -1;
+};
+
+struct LeagueResult {
+  int status = -1;
+  std::string errors;  // what it wrote to standard error
+};
+
+class Bbs {
+ public:
+  // letter: 'a', 'b' or 'c', as in the guide.
+  Bbs(const std::string& root, char letter, std::string address, std::string name);
+
+  // The guide's binkd.conf and league.cfg, with this machine's folders and ports.
+  void configure(const std::vector<std::pair<std::string, int>>& hostPorts);
+  void startBinkd();
+  void stopBinkd() { binkd_.reset(); }
+  bool binkdRunning() { return binkd_ && binkd_->running(); }
+
+  // sprizzle-league in the door directory, with the door's clock at the faketime value.
+  LeagueResult league(std::string_view command, std::string_view faketime) const;
+
+  const DoorDir& door() const { return door_; }
+  std::string ftn(std::string_view folder) const { return home_ + "/ftn/" + std::string(folder); }
+  std::string bulletinCopy(std::string_view name) const {
+    return home_ + "/bbs/bulletins/" + std::string(name);
+  }
+  std::string binkdLog() const;
+  const std::string& address() const { return address_; }
+  const std::string& name() const { return name_; }
+  char letter() const { return letter_; }
+  int port() const { return port_; }
+  void setPort(int port) { port_ = port; }
+
+ private:
+  std::string root_;
+  std::string home_;
+  char letter_;
+  std::string address_;
+  std::string name_;
+  DoorDir door_;
+  int port_ = 0;
+  std::unique_ptr<Daemon> binkd_;
+};
+
+// The names of the files in a folder that binkd delivered whole and the league would take.
+std::vector<std::string> packetsIn(const std::string& folder);
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, std::string_view bytes);
+
+}  // namespace e2e::league
