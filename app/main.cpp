@@ -24,7 +24,7 @@ int run(int argc, char** argv) {
   platform::Terminal terminal;
   platform::SystemClock clock;
   platform::SystemEnvironment environment;
-  platform::SerialLine line(environment, terminal);
+  platform::SerialLine line(environment, terminal, clock);
   platform::TerminalConsole console(terminal, clock);
   platform::PollWaiter waiter(line, console, clock);
   platform::SystemShell shell(console);

@@ -159,30 +159,28 @@ void sleepUntilDue(output::Kit& kit, int32_t start, int64_t limit, int timeoutSe
   kit.sys.waiter.waitForInput(static_cast<int>(due * 1000 - msIntoSecond));
 }
 
-// Where the last pass stood on the wall clock and on the clock that never goes back.
-struct PassClock {
-  int32_t second = -1;
-  int64_t monotonicMs = 0;
-};
-
 // A wall clock that went back since the last pass (it shows fewer seconds passed than the
-// monotonic clock, under half a day) moves every start the loop measures from back with it:
-// otherwise the idle time would wrap to almost a day and end the visit at once.
-void followSetBack(output::Kit& kit, PassClock& last, int32_t now, int32_t& start) {
+// monotonic clock, under half a day) moves the door's start back with it, and the starts of
+// this call's measures when they were taken before: otherwise the idle time would wrap to
+// almost a day and end the visit at once.
+void followSetBack(output::Kit& kit, int32_t now, int32_t* start) {
   const int64_t monotonicMs = kit.sys.clock.monotonicMs();
-  const PassClock before = last;
-  last = {now, monotonicMs};
-  if (before.second < 0) return;
-  int32_t shown = secondsBetween(before.second, now);
+  const int32_t before = kit.lastPassSecond;
+  const int64_t beforeMs = kit.lastPassMonotonicMs;
+  kit.lastPassSecond = now;
+  kit.lastPassMonotonicMs = monotonicMs;
+  if (before < 0) return;
+  int32_t shown = secondsBetween(before, now);
   if (shown >= kHalfDaySeconds) shown -= kDaySeconds;
-  const int64_t passed = (monotonicMs - before.monotonicMs) / 1000;
+  const int64_t passed = (monotonicMs - beforeMs) / 1000;
   // One second of slack for where within its second each reading fell.
   if (shown >= passed - 1) return;
   const auto back = static_cast<int32_t>(passed - shown);
+  followClockSetBack(kit, back);
+  if (start == nullptr) return;
   auto& ds = kit.ds;
   ds.lastKeySecondOfDay = (ds.lastKeySecondOfDay - back + kDaySeconds) % kDaySeconds;
-  start = (start - back + kDaySeconds) % kDaySeconds;
-  followClockSetBack(kit, back);
+  *start = (*start - back + kDaySeconds) % kDaySeconds;
 }
 
 }  // namespace
@@ -191,16 +189,16 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
   auto& ds = kit.ds;
   ds.inputText.clear();
   int32_t start = secondsOfDay(kit);
+  followSetBack(kit, start, nullptr);
   ds.lastKeySecondOfDay = start;
   const int64_t limit = timeoutSeconds < 0 ? -static_cast<int64_t>(timeoutSeconds) : timeoutSeconds;
   int32_t lastRefreshed = -1;
-  PassClock lastPass;
   for (;;) {
     // The time-out is judged by the clock as the pass began, before checkTime reads it: a
     // time-out as long as the keyboard time-out then always leaves the end to the keyboard
     // time-out, even when the second turns over during the pass.
     const int32_t passSecond = secondsOfDay(kit);
-    followSetBack(kit, lastPass, passSecond, start);
+    followSetBack(kit, passSecond, &start);
     int32_t lastActivity = ds.lastKeySecondOfDay;
     checkTime(kit, lastActivity);
     refreshStatusByClock(kit, lastRefreshed);

@@ -257,6 +257,7 @@ void completeStartDoor(output::Kit& kit) {
     }
     kit.carrierHandler = [&kit] { carrierLost(kit); };
     kit.carrierEventEnabled = true;
+    line.setWriteGiveUp([&kit] { return limitPassedWhileWriting(kit); });
     // The caller is on our own terminal: there is no separate local screen to mirror to.
     if (line.usesStandardIo()) kit.sys.console.detach();
   }

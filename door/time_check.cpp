@@ -126,6 +126,14 @@ int32_t secondsUntilDue(const output::Kit& kit, int32_t now, int32_t lastActivit
   return std::max<int32_t>(due, 1);
 }
 
+bool limitPassedWhileWriting(output::Kit& kit) {
+  auto& ds = kit.ds;
+  const int timeout = ds.keyboardTimeoutSeconds < 60 ? 300 : ds.keyboardTimeoutSeconds;
+  if (ds.lastKeySecondOfDay >= 1 && secondsSince(kit, ds.lastKeySecondOfDay) > timeout) return true;
+  output::computeMinutes(kit);
+  return ds.timeLeftMinutes < 2;
+}
+
 void followClockSetBack(output::Kit& kit, int32_t seconds) {
   auto& ds = kit.ds;
   const int minutes = (seconds + 30) / 60;

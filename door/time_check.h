@@ -35,6 +35,10 @@ int32_t secondsUntilDue(const output::Kit& kit, int32_t now, int32_t lastActivit
 // moves back by as much, so that a set-back neither ends the visit nor gives it time.
 void followClockSetBack(output::Kit& kit, int32_t seconds);
 
+// While output to the caller waits for a full line: true once the keyboard time-out or the
+// time allowed has run out, so that the wait ends as a lost carrier would.
+bool limitPassedWhileWriting(output::Kit& kit);
+
 // Once per pass of the input loop: time figures when the second is divisible by 30, the whole
 // status line when it is divisible by 181. Done at most once per clock second and for every
 // second since the last pass: lastSeen keeps the second of the last pass (start it at -1).

@@ -58,7 +58,8 @@ PlayEnd playTurns(output::Kit& kit, PlayState& state, Random& random) {
     if (command == "N") {
       if (playDay(kit, state, random)) return PlayEnd::kFinished;
     } else if (command == "R") {
-      showStatusScreen(kit, state);
+      // A caller who asks again before the last redraw reached them gets no second copy.
+      if (!kit.sys.line.outputUnsent()) showStatusScreen(kit, state);
     } else if (command == "H") {
       showHelp(kit);
       showStatusScreen(kit, state);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "dropfiles/door_state.h"
@@ -16,6 +17,10 @@ struct Kit {
   platform::Platform& sys;
   bool carrierEventEnabled = false;
   std::function<void()> carrierHandler;
+  // The wall clock's second and the monotonic clock at the input loop's last pass, so that a
+  // wall clock set back between two passes (or two prompts) is told from time passing.
+  int32_t lastPassSecond = -1;
+  int64_t lastPassMonotonicMs = 0;
   // The caller's text rows as the door drew them, for painting them again.
   ScreenMirror mirror;
 };

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/signals.h"
@@ -34,23 +35,30 @@ ReadOutcome readAvailable(int fd, char* buffer, size_t size, size_t& got) {
   return ReadOutcome::kEnded;
 }
 
-bool writeAll(int fd, std::string_view bytes, const std::function<bool()>& stop) {
+WriteOutcome writeAll(int fd, std::string_view bytes, const std::function<bool()>& stop,
+                      int64_t stallMs, const std::function<int64_t()>& nowMs) {
+  int64_t lastProgress = -1;
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
+      lastProgress = -1;
       continue;
     }
     if (n < 0 && errno == EINTR) {
-      if (stop()) return false;
+      if (stop()) return WriteOutcome::kStopped;
       continue;
     }
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return WriteOutcome::kFailed;
+    const int64_t now = nowMs();
+    if (lastProgress < 0) lastProgress = now;
+    const int64_t left = stallMs > 0 ? lastProgress + stallMs - now : kWriteWaitMs;
+    if (left <= 0) return WriteOutcome::kStalled;
     pollfd p[2] = {{fd, POLLOUT, 0}, {signalFdToWatch(), POLLIN, 0}};
-    ::poll(p, 2, kWriteWaitMs);
-    if (stop()) return false;
+    ::poll(p, 2, static_cast<int>(std::min<int64_t>(left, kWriteWaitMs)));
+    if (stop()) return WriteOutcome::kStopped;
   }
-  return true;
+  return WriteOutcome::kWritten;
 }
 
 bool reportsHangUp(int fd) {

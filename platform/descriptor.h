@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -13,9 +14,14 @@ enum class ReadOutcome { kData, kNothing, kEnded };
 // a hang-up or a read error.
 ReadOutcome readAvailable(int fd, char* buffer, size_t size, size_t& got);
 
+enum class WriteOutcome { kWritten, kStopped, kStalled, kFailed };
+
 // Writes every byte. While the descriptor is full it sleeps in poll (woken by the signal
-// pipe too) and asks stop() between tries; false when a write failed or stop() gave up.
-bool writeAll(int fd, std::string_view bytes, const std::function<bool()>& stop);
+// pipe too) and asks stop() between tries. kStalled when the descriptor took no byte for
+// stallMs (on the monotonic clock `nowMs`; 0 for no limit), kStopped when stop() gave up, kFailed
+// when a write failed.
+WriteOutcome writeAll(int fd, std::string_view bytes, const std::function<bool()>& stop,
+                      int64_t stallMs, const std::function<int64_t()>& nowMs);
 
 // True when poll reports a hang-up or an error on the descriptor.
 bool reportsHangUp(int fd);

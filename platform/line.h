@@ -1,8 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace platform {
+
+// A caller whose line takes no byte for this long is gone, as if the carrier had dropped:
+// a caller who sends but never reads must not hold the node.
+inline constexpr int kStalledLineSeconds = 60;
 
 // The caller's line, as the door's serial driver offers it: a port opened by number, bytes
 // in through a 2048-byte receive buffer, bytes out, and carrier watch. On this platform port
@@ -33,8 +38,17 @@ class Line {
   // True when the port is open and the carrier is gone (hang-up, end of file, read error,
   // or a hang-up or termination signal to the door).
   virtual bool carrierLost() = 0;
-  // Sends every byte; stops at a carrier loss and raises the carrier event.
+  // Sends every byte; stops at a carrier loss and raises the carrier event. A line that
+  // takes nothing for kStalledLineSeconds, or a write for which giveUp (below) says so, counts
+  // as a carrier loss too.
   virtual void sendString(std::string_view bytes) = 0;
+  // Asked now and then while a send waits for a full line: true ends the wait as a carrier
+  // loss. The door's time limits run there, so that output a caller never reads cannot hold
+  // the visit past them.
+  virtual void setWriteGiveUp(std::function<bool()> giveUp) { (void)giveUp; }
+  // True when bytes sent earlier have not yet reached the caller (they wait in the kernel or
+  // the line is full): the door then skips output that would only pile up behind them.
+  virtual bool outputUnsent() { return false; }
 
   // The carrier event: raised by the driver, acted on by the door at its polling points.
   virtual bool carrierEventRaised() const = 0;

@@ -1,6 +1,7 @@
 #include "platform/serial_line.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,12 @@ bool sameFile(int a, int b) {
   if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
   if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev) return true;
   return isatty(a) == 1 && isatty(b) == 1 && tcgetsid(a) >= 0 && tcgetsid(b) >= 0;
+}
+
+// For the lines built without a clock of their own (tests of the line alone).
+const Clock& systemClock() {
+  static const SystemClock clock;
+  return clock;
 }
 
 constexpr std::string_view kDescriptorPrefix = "fd:";
@@ -61,7 +68,10 @@ void makeRaw(termios& mode, int flowControl) {
 }  // namespace
 
 SerialLine::SerialLine(Environment& environment, Terminal& terminal)
-    : environment_(environment), terminal_(terminal) {}
+    : SerialLine(environment, terminal, systemClock()) {}
+
+SerialLine::SerialLine(Environment& environment, Terminal& terminal, const Clock& clock)
+    : environment_(environment), terminal_(terminal), clock_(clock) {}
 
 SerialLine::~SerialLine() { close(); }
 
@@ -114,6 +124,10 @@ void SerialLine::openStandardIo() {
   outputFd_ = terminal_.outputFd();
   terminal_.handToCaller();
   terminal_.enterRawMode();
+  // A blocking write to a caller who stops reading would wait past every limit; the mode the
+  // BBS gave is put back on close.
+  savedFlags_ = ::fcntl(outputFd_, F_GETFL);
+  if (savedFlags_ >= 0) ::fcntl(outputFd_, F_SETFL, savedFlags_ | O_NONBLOCK);
 }
 
 void SerialLine::openDevice(const std::string& path, const std::string& operation,
@@ -165,6 +179,7 @@ void SerialLine::close() {
       ::fcntl(inputFd_, F_SETFL, savedFlags_);
       break;
     case Kind::kStandardIo:
+      if (savedFlags_ >= 0) ::fcntl(outputFd_, F_SETFL, savedFlags_);
       // Raw mode stays until the terminal is restored at exit, so that what the caller types
       // while the line is closed for a moment is not echoed by the terminal.
     case Kind::kNone:
@@ -288,10 +303,30 @@ void SerialLine::sendString(std::string_view bytes) {
 
 void SerialLine::sendRaw(std::string_view bytes) {
   if (!open_ || hungUp_ || bytes.empty()) return;
-  if (!writeAll(outputFd_, bytes, [this] { return carrierLost(); })) {
+  const auto stop = [this] {
+    if (carrierLost()) return true;
+    if (!giveUp_ || askingGiveUp_) return false;
+    askingGiveUp_ = true;
+    const bool giveUp = giveUp_();
+    askingGiveUp_ = false;
+    return giveUp;
+  };
+  const WriteOutcome outcome = writeAll(outputFd_, bytes, stop, kStalledLineSeconds * 1000LL,
+                                        [this] { return clock_.monotonicMs(); });
+  if (outcome != WriteOutcome::kWritten) {
     hungUp_ = true;
     raised_ = true;
   }
+}
+
+bool SerialLine::outputUnsent() {
+  if (!open_ || hungUp_) return false;
+  // Sockets and serial ports say how much waits to go; a pseudo-terminal always says 0, but
+  // it stops taking bytes when its reader lags far behind.
+  int queued = 0;
+  if (::ioctl(outputFd_, TIOCOUTQ, &queued) == 0 && queued > 0) return true;
+  pollfd p{outputFd_, POLLOUT, 0};
+  return ::poll(&p, 1, 0) == 0;
 }
 
 bool SerialLine::carrierEventRaised() const { return raised_; }

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/line.h"
 #include "platform/platform.h"
 #include "platform/telnet_codec.h"
@@ -33,6 +35,7 @@ class SerialLine : public Line {
   static constexpr size_t kLowMark = 512;
 
   SerialLine(Environment& environment, Terminal& terminal);
+  SerialLine(Environment& environment, Terminal& terminal, const Clock& clock);
   ~SerialLine() override;
 
   void open(int port, int irq, int dataBits, int parity, long rate, int flowControl) override;
@@ -47,6 +50,8 @@ class SerialLine : public Line {
   bool hangupSignalled() const override;
   void sendString(std::string_view bytes) override;
   bool carrierEventRaised() const override;
+  void setWriteGiveUp(std::function<bool()> giveUp) override { giveUp_ = std::move(giveUp); }
+  bool outputUnsent() override;
   int pollFd() const override;
   bool bytesBuffered() const override { return count_ > 0; }
   void noteQuiet() override { quiet_ = true; }
@@ -71,6 +76,9 @@ class SerialLine : public Line {
 
   Environment& environment_;
   Terminal& terminal_;
+  const Clock& clock_;
+  std::function<bool()> giveUp_;
+  bool askingGiveUp_ = false;
   Kind kind_ = Kind::kNone;
   bool open_ = false;
   bool raised_ = false;

@@ -112,7 +112,10 @@ void TerminalConsole::newLine() {
 
 void TerminalConsole::flush() {
   if (present() && !out_.empty())
-    writeAll(terminal_.outputFd(), out_, [] { return hangupSignalled(); });
+    // The sysop's own screen: it may be held (scroll lock) as long as the sysop likes.
+    writeAll(
+        terminal_.outputFd(), out_, [] { return hangupSignalled(); }, 0,
+        [this] { return clock_.monotonicMs(); });
   out_.clear();
 }
 

@@ -237,6 +237,22 @@ TEST_F(Play, quitAtTheFirstPromptEndsWithTheStartingCash) {
   EXPECT_EQ(at(20, 64), (Texts{"     ", "> ", "     "}));
 }
 
+// R redraws the status screen, unless the last one has not yet reached the caller: a caller
+// who sends R after R without reading gets no pile of copies.
+TEST_F(Play, redrawAtThePromptShowsTheStatusScreenAgain) {
+  keys("RRQ");
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
+  EXPECT_EQ(screens(), (Texts{"spz4", "spz4", "spz4"}));
+}
+
+TEST_F(Play, redrawIsSkippedWhileEarlierOutputIsUnsent) {
+  t.line.unsent = true;
+  keys("RRQ");
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
+  EXPECT_EQ(screens(), Texts{"spz4"});
+  EXPECT_EQ(prompts(), 3u);
+}
+
 TEST_F(Play, fiveDaysEndAfterTheLastResultsWithoutAnotherPrompt) {
   state.daysLeft = 5;
   for (int day = 1; day <= 5; ++day) {

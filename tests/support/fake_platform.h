@@ -108,6 +108,8 @@ class FakeLine : public platform::Line {
   bool hangup = false;
   bool hangupSignalled() const override { return hangup; }
   int pollFd() const override { return -1; }
+  bool unsent = false;  // what outputUnsent() reports
+  bool outputUnsent() override { return unsent; }
 
   void type(const std::string& bytes) {
     for (unsigned char c : bytes) incoming.push_back(c);

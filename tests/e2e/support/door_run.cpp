@@ -160,6 +160,27 @@ void DoorRun::typeLocal(std::string_view bytes) {
     ADD_FAILURE() << "the door took no keys from the console";
 }
 
+size_t DoorRun::flood(std::string_view bytes, const Deadline& deadline) {
+  const int master = callerScreen_ ? callerPty_.master : consolePty_.master;
+  const int flags = ::fcntl(master, F_GETFL);
+  ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
+  size_t sent = 0;
+  size_t at = 0;
+  while (!deadline.expired()) {
+    const ssize_t n = ::write(master, bytes.data() + at, bytes.size() - at);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      at = (at + static_cast<size_t>(n)) % bytes.size();
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    pollfd p{master, POLLOUT, 0};
+    ::poll(&p, 1, std::min(deadline.remainingMs(), 50));
+  }
+  ::fcntl(master, F_SETFL, flags);
+  return sent;
+}
+
 void DoorRun::hangUp() {
   closeFd(callerPty_.master);
   closeFd(callerPty_.slave);
@@ -188,8 +209,15 @@ void DoorRun::answer(Screen& screen, int master, bool enabled) {
 void DoorRun::readOnce(int timeoutMs) {
   pollfd fds[2];
   nfds_t count = 0;
-  if (!consoleEnded_) fds[count++] = pollfd{consolePty_.master, POLLIN, 0};
-  if (callerPty_.master >= 0 && !callerEnded_) fds[count++] = pollfd{callerPty_.master, POLLIN, 0};
+  // A caller who stopped reading leaves the line alone; on standard I/O that is the console.
+  const bool consolePaused = callerPaused_ && !callerScreen_;
+  if (!consoleEnded_ && !consolePaused) fds[count++] = pollfd{consolePty_.master, POLLIN, 0};
+  if (callerPty_.master >= 0 && !callerEnded_ && !callerPaused_)
+    fds[count++] = pollfd{callerPty_.master, POLLIN, 0};
+  if (count == 0) {
+    ::poll(nullptr, 0, timeoutMs);
+    return;
+  }
   if (::poll(fds, count, timeoutMs) <= 0) return;
   for (nfds_t i = 0; i < count; ++i) {
     if (fds[i].revents == 0) continue;
@@ -295,6 +323,7 @@ bool DoorRun::reap(bool wait) {
 }
 
 void DoorRun::drainAfterExit() {
+  callerPaused_ = false;
   // The console's master reads end of file once the buffered output is out; the caller's
   // line has no more writers, so what is there can be read at once.
   Deadline deadline(2s);

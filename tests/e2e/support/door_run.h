@@ -89,6 +89,11 @@ class DoorRun {
   // Keys from the caller; from the sysop's keyboard.
   void type(std::string_view bytes);
   void typeLocal(std::string_view bytes);
+  // The caller stops reading: what the door sends stays in the line until it is full.
+  void stopReadingCaller() { callerPaused_ = true; }
+  // Sends the bytes again and again, as many as the line takes before the deadline, without
+  // waiting for any of them; the number sent.
+  size_t flood(std::string_view bytes, const Deadline& deadline);
   // The caller hangs up: the line's master closes, as a modem drops carrier.
   void hangUp();
   void signal(int signalNumber);
@@ -134,6 +139,7 @@ class DoorRun {
   Screen console_;
   std::unique_ptr<Screen> callerScreen_;
   bool consoleEnded_ = false;
+  bool callerPaused_ = false;
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::string clockFile_;
