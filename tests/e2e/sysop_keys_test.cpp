@@ -239,7 +239,7 @@ TEST_F(ConsoleSysopKeys, f9SwitchesTheLocalDisplayOffAndOnWhileTheCallerGoesOn) 
   ASSERT_TRUE(console::waitForRow(run, console, 24, console::typicalRow24(8)));
   ASSERT_TRUE(console::waitForRow(run, console, 25, console::typicalRow25(60, "14:03")));
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(console.rowText(row), run.caller().rowText(row));
-  EXPECT_EQ(console.cursor(), (Position{20, 66}));
+  EXPECT_TRUE(run.waitForCursor(console, Position{20, 66}));
   EXPECT_EQ(console.cell(20, 64).bg, 6);
   caller.type("R");
   ASSERT_TRUE(run.waitForBytesAfter(console, console.log().size(), "$1.00"));
@@ -302,7 +302,7 @@ TEST_F(ConsoleSysopKeys, f10ChatShowsBothSidesInLightGreenAndGivesTheChatMinutes
     ASSERT_TRUE(run.waitForTextAt(*screen, 13, 45, "$1.00"));
     ASSERT_TRUE(run.waitForTextAt(*screen, 20, 64, ">"));
     EXPECT_FALSE(screen->contains("Sysop CHAT")) << screen->dump();
-    EXPECT_EQ(screen->cursor(), (Position{20, 66}));
+    EXPECT_TRUE(run.waitForCursor(*screen, Position{20, 66}));
   }
 
   run.typeLocal(console::kF8);

@@ -280,6 +280,14 @@ std::string DoorRun::describe(Screen& screen) const {
          << "\"" << text << "\" never showed at " << row << "," << column << describe(screen);
 }
 
+::testing::AssertionResult DoorRun::waitForCursor(Screen& screen, Position at,
+                                                  const Deadline& deadline) {
+  if (waitUntil([&] { return screen.cursor() == at; }, deadline))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the cursor never came to " << at.row << "," << at.column << describe(screen);
+}
+
 ::testing::AssertionResult DoorRun::waitForTextOnRow(Screen& screen, int row, std::string_view text,
                                                      const Deadline& deadline) {
   if (waitUntil([&] { return screen.rowText(row).find(text) != std::string::npos; }, deadline))

@@ -109,6 +109,9 @@ class DoorRun {
                                            const Deadline& deadline = stepDeadline());
   ::testing::AssertionResult waitForTextOnRow(Screen& screen, int row, std::string_view text,
                                               const Deadline& deadline = stepDeadline());
+  // The cursor comes to rest there: a repaint moves it about before it ends at the prompt.
+  ::testing::AssertionResult waitForCursor(Screen& screen, Position at,
+                                           const Deadline& deadline = stepDeadline());
   // The bytes arrive, in this order, anywhere in what the screen has received.
   ::testing::AssertionResult waitForBytes(Screen& screen, std::string_view bytes,
                                           const Deadline& deadline = stepDeadline());
