@@ -88,4 +88,17 @@ void appendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
+std::string cp437ToUtf8(std::string_view pcBytes) {
+  std::string out;
+  out.reserve(pcBytes.size());
+  for (char c : pcBytes) {
+    const auto pc = static_cast<unsigned char>(c);
+    if (pc < 127)
+      out += c;
+    else
+      appendUtf8(out, cp437ToUnicode(pc));
+  }
+  return out;
+}
+
 }  // namespace platform

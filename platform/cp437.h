@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -15,5 +16,9 @@ char cp437ToAscii(unsigned char pc);
 int cp437FromUnicode(char32_t codePoint);
 
 void appendUtf8(std::string& out, char32_t codePoint);
+
+// PC bytes as a UTF-8 terminal must get them to show what the PC shows: 127 to 255 become
+// their glyphs, and control codes, escape sequences with them, pass unchanged.
+std::string cp437ToUtf8(std::string_view pcBytes);
 
 }  // namespace platform

@@ -29,6 +29,12 @@ class Line {
   // True when the caller's bytes arrive on the door's own standard input or output: standard
   // I/O itself, or a port that is the same terminal or file under another name.
   virtual bool sharesStandardIo() const { return usesStandardIo(); }
+  // True when the line is a device the door opens itself (a serial port, a pseudo-terminal),
+  // not standard I/O or a descriptor handed over by the BBS.
+  virtual bool isDevice() const = 0;
+  // From now on every byte sent is taken as the PC character set and reaches the caller in
+  // UTF-8, for a terminal that shows UTF-8. Kept when the line is closed and opened again.
+  virtual void sendUtf8(bool on) = 0;
 
   virtual void flushInput() = 0;
   // True when a byte waits; with the carrier gone it raises the carrier event and says false.

@@ -15,7 +15,10 @@ class Waiter {
  public:
   virtual ~Waiter() = default;
   virtual void waitForInput(int timeoutMs) = 0;
-  // A plain pause that only a hang-up or termination signal cuts short.
+  // The same for the caller's line alone: keys on the local keyboard wait for later.
+  virtual void waitForCaller(int timeoutMs) = 0;
+  // A plain pause that only a hang-up or termination signal, or the caller's line ending (end
+  // of file, an error), cuts short.
   virtual void pause(int ms) = 0;
 };
 

@@ -29,16 +29,26 @@ void PollWaiter::waitForInput(int timeoutMs) {
   if (fds[1].revents == 0) console_.noteQuiet();
 }
 
+void PollWaiter::waitForCaller(int timeoutMs) {
+  line_.forgetQuiet();
+  if (line_.bytesBuffered()) return;
+  pollfd fds[2] = {{line_.pollFd(), POLLIN, 0}, {signalFdToWatch(), POLLIN, 0}};
+  ::poll(fds, 2, timeoutMs);
+}
+
 void PollWaiter::pause(int ms) {
   line_.forgetQuiet();
   console_.forgetQuiet();
   const int64_t end = clock_.monotonicMs() + ms;
   for (;;) {
-    if (line_.hangupSignalled()) return;
+    if (line_.hangupSignalled() || line_.carrierLost()) return;
     const int64_t left = end - clock_.monotonicMs();
     if (left <= 0) return;
-    pollfd fd{signalFdToWatch(), POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(left)) == 0) return;
+    // Only the end of the line wakes the pause, not what the caller types meanwhile (poll
+    // reports a hang-up and an error whatever it is asked; a socket's end of file is RDHUP).
+    pollfd fds[2] = {{signalFdToWatch(), POLLIN, 0}, {line_.pollFd(), POLLRDHUP, 0}};
+    const int ready = ::poll(fds, 2, static_cast<int>(left));
+    if (ready == 0 || fds[1].revents != 0) return;
   }
 }
 

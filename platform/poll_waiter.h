@@ -13,6 +13,7 @@ class PollWaiter : public Waiter {
  public:
   PollWaiter(Line& line, Console& console, const Clock& clock);
   void waitForInput(int timeoutMs) override;
+  void waitForCaller(int timeoutMs) override;
   void pause(int ms) override;
 
  private:

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/descriptor.h"
 #include "platform/files.h"
 #include "platform/signals.h"
@@ -295,10 +296,13 @@ void SerialLine::sendString(std::string_view bytes) {
     raised_ = true;
     return;
   }
+  // UTF-8 never holds the byte 255, so telnet's doubling finds nothing more to do after it.
+  const std::string translated = utf8_ ? cp437ToUtf8(bytes) : std::string();
+  const std::string_view out = utf8_ ? std::string_view(translated) : bytes;
   if (kind_ == Kind::kTelnet)
-    sendRaw(TelnetCodec::encode(bytes));
+    sendRaw(TelnetCodec::encode(out));
   else
-    sendRaw(bytes);
+    sendRaw(out);
 }
 
 void SerialLine::sendRaw(std::string_view bytes) {

@@ -43,6 +43,8 @@ class SerialLine : public Line {
   bool isOpen() const override;
   bool usesStandardIo() const override;
   bool sharesStandardIo() const override { return open_ && sharesStandardIo_; }
+  bool isDevice() const override { return kind_ == Kind::kDevice; }
+  void sendUtf8(bool on) override { utf8_ = on; }
   void flushInput() override;
   bool dataWaiting() override;
   int readChar() override;
@@ -85,6 +87,7 @@ class SerialLine : public Line {
   bool hungUp_ = false;
   bool sharesStandardIo_ = false;
   bool throttled_ = false;
+  bool utf8_ = false;
   // The waiter's last poll saw nothing on the descriptor: no need to ask the kernel again.
   bool quiet_ = false;
   int inputFd_ = -1;

@@ -42,6 +42,24 @@ TEST(Cp437, utf8EncodingOfOneTwoAndThreeByteCharacters) {
   EXPECT_EQ(out, "A\xC3\x87\xE2\x95\x90\xF0\x9F\x98\x80");
 }
 
+TEST(Cp437, textForAUtf8TerminalKeepsControlsAndEscapeSequences) {
+  const struct {
+    const char* name;
+    std::string pc;
+    std::string utf8;
+  } cases[] = {
+      {"box drawing in colour", "\x1b[1;37m\xc9\xcd\xbb\x1b[0m\r\n",
+       "\x1b[1;37m\u2554\u2550\u2557\x1b[0m\r\n"},
+      {"blocks and shades", "\xdb\xdc\xdf\xb0\xb1\xb2", "\u2588\u2584\u2580\u2591\u2592\u2593"},
+      {"letters and money", "Caf\x82 \x9c\x9d", "Caf\u00e9 \u00a3\u00a5"},
+      {"controls pass as controls", std::string("\0\a\b\t\f\x1b", 6),
+       std::string("\0\a\b\t\f\x1b", 6)},
+      {"the house and the last code", "\x7f\xff", "\u2302\u00a0"},
+      {"plain ASCII is unchanged", "Press <ENTER> ~", "Press <ENTER> ~"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::cp437ToUtf8(c.pc), c.utf8) << c.name;
+}
+
 TEST(Cp437, asciiStandInsAreNearestPrintableCharacters) {
   const struct {
     int pc;

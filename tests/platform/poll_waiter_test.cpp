@@ -1,6 +1,7 @@
 #include "platform/poll_waiter.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -110,6 +111,72 @@ TEST_F(PollWaiterTest, pauseSleepsItsTime) {
   waiter.pause(120);
   EXPECT_GE(nowMs() - start, 115);
 }
+
+TEST_F(PollWaiterTest, pauseSleepsItsTimeWhileTheCallerTypes) {
+  writeAllTo(pty.master, "typing");
+  const int64_t start = nowMs();
+  waiter.pause(120);
+  EXPECT_GE(nowMs() - start, 115);
+}
+
+TEST_F(PollWaiterTest, waitingForTheCallerLeavesLocalKeysForLater) {
+  console.keys.push_back("a");
+  EXPECT_GE(
+      [&] {
+        const int64_t start = nowMs();
+        waiter.waitForCaller(120);
+        return nowMs() - start;
+      }(),
+      115);
+  std::thread caller([this] {
+    ::poll(nullptr, 0, 30);
+    writeAllTo(pty.master, "k");
+  });
+  const int64_t start = nowMs();
+  waiter.waitForCaller(10000);
+  caller.join();
+  EXPECT_LT(nowMs() - start, kPromptly);
+}
+
+// The end of the caller's line cuts a pause short, wherever the line is.
+class PauseAtTheLinesEnd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PauseAtTheLinesEnd, cutsThePauseShort) {
+  const std::string kind = GetParam();
+  testing_support::PtyPair pty;
+  int ends[2] = {-1, -1};
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  testing_support::Pipe stdinPipe, stdoutPipe;
+  platform::Terminal terminal{stdinPipe.readEnd, stdoutPipe.writeEnd, false};
+  testing_support::FakeEnvironment environment;
+  environment.values["COM1"] = kind == "device" ? pty.path : kind + ":" + std::to_string(ends[0]);
+  platform::SerialLine line{environment, terminal};
+  line.open(1, 0, 8, 0, 0, 2);
+  testing_support::FakeConsole console;
+  platform::SystemClock clock;
+  platform::PollWaiter waiter{line, console, clock};
+  std::thread caller([&] {
+    ::poll(nullptr, 0, 30);
+    if (kind == "device")
+      pty.closeMaster();
+    else
+      ::close(ends[1]);
+  });
+  const int64_t start = nowMs();
+  waiter.pause(10000);
+  caller.join();
+  EXPECT_LT(nowMs() - start, 5000);
+  EXPECT_TRUE(line.carrierLost());
+  // Gone for good: every pause after it ends at once.
+  const int64_t again = nowMs();
+  waiter.pause(10000);
+  EXPECT_LT(nowMs() - again, 5000);
+  line.close();
+  ::close(ends[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PauseAtTheLinesEnd, ::testing::Values("device", "fd", "telnet"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(PollWaiterSignals, hangUpSignalCutsAPauseShort) {
   const pid_t child = fork();

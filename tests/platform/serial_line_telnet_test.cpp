@@ -112,6 +112,14 @@ TEST_F(SocketLineTest, telnetLineEscapes255OnTheWayOut) {
   EXPECT_FALSE(line.carrierEventRaised());
 }
 
+TEST_F(SocketLineTest, telnetLineSendsAUtf8CallerTheGlyphOf255NotACommand) {
+  openTelnet();
+  EXPECT_FALSE(line.isDevice());
+  line.sendUtf8(true);
+  line.sendString("\xff\xdb");
+  EXPECT_EQ(readFor(callerEnd, 0, 200), "\u00a0\u2588");
+}
+
 TEST_F(SocketLineTest, telnetLineGivesTheCallersDataWithoutCommands) {
   openTelnet();
   writeAllTo(callerEnd, kAgreement + "x" + kIac + kIac + "y" + kIac + "\xf1" + kSb + kTerminalType +

@@ -170,6 +170,20 @@ TEST_F(DeviceLineTest, theLineCanBeClosedAndOpenedAgain) {
   EXPECT_EQ(readAll(line, 1), "x");
 }
 
+TEST_F(DeviceLineTest, aUtf8CallerGetsThePcCharactersInUtf8AfterAReopenToo) {
+  openPort(line, 1);
+  EXPECT_TRUE(line.isDevice());
+  line.sendString("\xc9\xcd");
+  EXPECT_EQ(readFor(pty.master, 2), "\xc9\xcd");
+  line.sendUtf8(true);
+  line.sendString("\x1b[2;3f\xc9\xcd");
+  EXPECT_EQ(readFor(pty.master, 12), "\x1b[2;3f\u2554\u2550");
+  line.close();
+  openPort(line, 1);
+  line.sendString("\xbb");
+  EXPECT_EQ(readFor(pty.master, 3), "\u2557");
+}
+
 TEST_F(SerialLineTest, inheritedDescriptorIsUsedAsItIsAndLeftOpen) {
   int ends[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
@@ -177,6 +191,7 @@ TEST_F(SerialLineTest, inheritedDescriptorIsUsedAsItIsAndLeftOpen) {
   openPort(line, 2);
   ASSERT_TRUE(line.isOpen());
   EXPECT_FALSE(line.usesStandardIo());
+  EXPECT_FALSE(line.isDevice());
   line.sendString("hello");
   EXPECT_EQ(readFor(ends[1], 5), "hello");
   writeAllTo(ends[1], "abc");
@@ -200,6 +215,7 @@ TEST_F(SerialLineTest, standardIoIsTheDefaultAndEndsAtEndOfFile) {
   openPort(line, 1);
   ASSERT_TRUE(line.isOpen());
   EXPECT_TRUE(line.usesStandardIo());
+  EXPECT_FALSE(line.isDevice());
   EXPECT_TRUE(terminal.heldByCaller());
   line.sendString("hi");
   EXPECT_EQ(readFor(stdoutPipe.readEnd, 2), "hi");

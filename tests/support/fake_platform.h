@@ -66,6 +66,8 @@ class FakeLine : public platform::Line {
   bool raised = false;
   bool standardIo = false;        // the caller is on the door's own standard input and output
   bool sharesStdio = false;       // a port that is the door's standard input under another name
+  bool device = true;             // a port the door opens itself, not a handed-over descriptor
+  bool utf8 = false;              // what sendUtf8() was told last
   std::function<void()> onClose;  // runs inside close(), to look at the door's state then
 
   void open(int port, int, int, int, long, int) override {
@@ -81,6 +83,8 @@ class FakeLine : public platform::Line {
   bool isOpen() const override { return opened; }
   bool usesStandardIo() const override { return standardIo; }
   bool sharesStandardIo() const override { return standardIo || sharesStdio; }
+  bool isDevice() const override { return device; }
+  void sendUtf8(bool on) override { utf8 = on; }
   void flushInput() override { incoming.clear(); }
   bool dataWaiting() override {
     if (carrierLost()) {
@@ -213,11 +217,12 @@ class FakeWaiter : public platform::Waiter {
   // Like the real one, a wait ends early when something scheduled (a key, a byte) comes.
   void waitForInput(int timeoutMs) override {
     ++waits;
-    int64_t ms = timeoutMs > 0 ? timeoutMs : 0;
-    for (const auto& [atMs, action] : scheduled_)
-      if (atMs > clock_.monotonic && atMs - clock_.monotonic < ms) ms = atMs - clock_.monotonic;
-    clock_.advanceMs(ms);
-    runDue();
+    waitUntilSomethingHappens(timeoutMs);
+  }
+  int callerWaits = 0;
+  void waitForCaller(int timeoutMs) override {
+    ++callerWaits;
+    waitUntilSomethingHappens(timeoutMs);
   }
   void pause(int ms) override {
     ++pauses;
@@ -233,6 +238,14 @@ class FakeWaiter : public platform::Waiter {
   }
 
  private:
+  void waitUntilSomethingHappens(int timeoutMs) {
+    int64_t ms = timeoutMs > 0 ? timeoutMs : 0;
+    for (const auto& [atMs, action] : scheduled_)
+      if (atMs > clock_.monotonic && atMs - clock_.monotonic < ms) ms = atMs - clock_.monotonic;
+    clock_.advanceMs(ms);
+    runDue();
+  }
+
   void runDue() {
     for (bool ran = true; ran;) {
       ran = false;
