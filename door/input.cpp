@@ -18,6 +18,8 @@ namespace {
 constexpr int kEscapeCode = 0x1B;
 constexpr int32_t kDaySeconds = 86400;
 constexpr int32_t kHalfDaySeconds = kDaySeconds / 2;
+// How long after a field filled up an Enter still counts as that field's.
+constexpr int64_t kFullFieldEnterMs = 1000;
 
 // The two keys of one pass: the remote one is "" in local mode and the character 0 when no
 // byte came; the local one is "", one character, or 0 and a scan code.
@@ -45,7 +47,9 @@ PassKeys readKeys(output::Kit& kit) {
     if (kit.sys.line.carrierLost()) carrierLost(kit);
     keys.remote.assign(1, '\0');
     if (kit.sys.line.dataWaiting()) {
-      keys.remote[0] = static_cast<char>(kit.sys.line.readChar());
+      const auto byte = static_cast<unsigned char>(kit.sys.line.readChar());
+      if (const auto key = kit.callerKeys.feed(byte, kit.sys.clock.monotonicMs()))
+        keys.remote[0] = *key;
       keys.arrived = true;
     }
   }
@@ -106,18 +110,49 @@ Outcome printable(output::Kit& kit, const std::string& key, int maxLength, int f
   return Outcome::kGoOn;
 }
 
-// Every key class but backspace and enter; the result says what the pass does next.
+enum class KeyClass { kBackspace, kEnter, kPrintable, kOther };
+
+KeyClass classOf(const PassKeys& keys) {
+  if (keys.remote == "\b" || keys.local == "\b") return KeyClass::kBackspace;
+  if (keys.remote == "\r" || keys.local == "\r") return KeyClass::kEnter;
+  if (!above(keys.remote, 31) && !above(keys.local, 31)) return KeyClass::kOther;
+  if (above(keys.remote, 127) || above(keys.local, 127)) return KeyClass::kOther;
+  return KeyClass::kPrintable;
+}
+
+// The result says what the pass does next.
 Outcome typedKey(output::Kit& kit, const PassKeys& keys, int maxLength, int fgColor, int bgColor) {
-  if (keys.remote == "\b" || keys.local == "\b") {
-    backspace(kit);
-    return Outcome::kGoOn;
+  switch (classOf(keys)) {
+    case KeyClass::kBackspace:
+      backspace(kit);
+      return Outcome::kGoOn;
+    case KeyClass::kEnter:
+      return Outcome::kFinish;
+    case KeyClass::kOther:
+      return Outcome::kGoOn;
+    case KeyClass::kPrintable:
+      break;
   }
-  if (keys.remote == "\r" || keys.local == "\r") return Outcome::kFinish;
-  if (!above(keys.remote, 31) && !above(keys.local, 31)) return Outcome::kGoOn;
-  if (above(keys.remote, 127) || above(keys.local, 127)) return Outcome::kGoOn;
   // When both sides typed in the same pass the local key wins.
   const std::string& key = above(keys.local, 31) ? keys.local : keys.remote;
-  return printable(kit, key, maxLength, fgColor, bgColor);
+  const Outcome outcome = printable(kit, key, maxLength, fgColor, bgColor);
+  // A hot key is not a field: what follows it belongs to the next prompt.
+  if (outcome == Outcome::kFinish && maxLength > 1)
+    kit.fullFieldTakenMs = kit.sys.clock.monotonicMs();
+  return outcome;
+}
+
+// Whoever types a field to its end out of habit presses Enter after it; that Enter belongs
+// to the field, not to the next prompt. The first key after a full field decides.
+void swallowEnterAfterFullField(output::Kit& kit, PassKeys& keys) {
+  if (kit.fullFieldTakenMs < 0) return;
+  const KeyClass keyClass = classOf(keys);
+  if (keyClass == KeyClass::kOther) return;
+  const bool soon = kit.sys.clock.monotonicMs() - kit.fullFieldTakenMs <= kFullFieldEnterMs;
+  kit.fullFieldTakenMs = -1;
+  if (keyClass != KeyClass::kEnter || !soon) return;
+  if (keys.remote == "\r") keys.remote.assign(1, '\0');
+  if (keys.local == "\r") keys.local.clear();
 }
 
 // Sysop keys come from the local keyboard only. True when the key ends the input (Esc in chat).
@@ -202,7 +237,8 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
     int32_t lastActivity = ds.lastKeySecondOfDay;
     checkTime(kit, lastActivity);
     refreshStatusByClock(kit, lastRefreshed);
-    const PassKeys keys = readKeys(kit);
+    PassKeys keys = readKeys(kit);
+    swallowEnterAfterFullField(kit, keys);
 
     const Outcome outcome = typedKey(kit, keys, maxLength, fgColor, bgColor);
     if (outcome == Outcome::kReturn) return;
@@ -218,28 +254,6 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
     // More bytes may be buffered behind a key just handled: look again at once.
     if (!keys.arrived) sleepUntilDue(kit, start, limit, timeoutSeconds);
   }
-}
-
-void detectAnsi(output::Kit& kit) {
-  auto& ds = kit.ds;
-  if (ds.localMode != 0) {
-    ds.ansiTerminal = -1;
-    return;
-  }
-  auto& line = kit.sys.line;
-  line.flushInput();
-  line.sendString(" ");
-  line.sendString("\x1b[6n");
-  delaySeconds(kit, 2);
-  // An ANSI terminal answers with its cursor position, ESC [ row ; column R.
-  while (line.dataWaiting()) {
-    if (line.readChar() == '[') {
-      ds.ansiTerminal = -1;
-      line.flushInput();
-      return;
-    }
-  }
-  output::pollCarrierEvent(kit);
 }
 
 int keyCodeOf(output::Kit& kit, const std::string& key) {

@@ -21,9 +21,11 @@ bool inIdleRefreshWindow(int32_t idle) {
   return false;
 }
 
-// A line that is the door's own standard I/O has no port to wake.
+// Only a device the door opens itself has a port to wake: not standard I/O, not a descriptor
+// the BBS handed over (a socket), not a device that is the door's own terminal.
 bool idleRefreshApplies(const output::Kit& kit) {
-  return kit.ds.localMode == 0 && !kit.sys.line.usesStandardIo();
+  const auto& line = kit.sys.line;
+  return kit.ds.localMode == 0 && line.isDevice() && !line.sharesStandardIo();
 }
 
 // The status line's refreshes fall on the seconds divisible by 30 or 181.
@@ -44,13 +46,15 @@ int32_t secondsUntilIdleRefresh(int32_t idle) {
 }
 
 // Some modems and drivers go deaf on an idle line; closing and reopening the port wakes them.
-// The carrier event stays off meanwhile, since the close itself must not count as a hang-up.
+// The port is reopened at once, and only while no byte waits, so that the caller's next key
+// is neither kept waiting nor lost with the closed port's buffer. The carrier event stays off
+// meanwhile, since the close itself must not count as a hang-up.
 void refreshIdlePort(output::Kit& kit) {
   auto& ds = kit.ds;
   auto& line = kit.sys.line;
+  if (line.dataWaiting()) return;
   kit.carrierEventEnabled = false;
   line.close();
-  delaySeconds(kit, 2);
   line.open(ds.comPortNumber, ds.irqNumber, 8, 0, 0, 2);
   if (line.carrierLost()) carrierLost(kit);
   kit.carrierEventEnabled = true;

@@ -5,12 +5,14 @@
 
 #include "dropfiles/door_state.h"
 #include "output/screen_mirror.h"
+#include "platform/caller_keys.h"
 #include "platform/platform.h"
 
 namespace output {
 
 // What every door-kit routine works on: the shared record and the machine under it, plus the
-// carrier event's handler, installed by the start-up once the port is open.
+// carrier event's handler, installed by the start-up once the port is open, and what one
+// input leaves for the next.
 struct Kit {
   Kit(dropfiles::DoorState& state, platform::Platform& platform) : ds(state), sys(platform) {}
   dropfiles::DoorState& ds;
@@ -23,6 +25,11 @@ struct Kit {
   int64_t lastPassMonotonicMs = 0;
   // The caller's text rows as the door drew them, for painting them again.
   ScreenMirror mirror;
+  // A caller's key sequence may run on past the input that took its first byte.
+  platform::CallerKeys callerKeys;
+  // When the last field was taken because it was full (monotonic ms), -1 when the next key
+  // is not the first after one.
+  int64_t fullFieldTakenMs = -1;
 };
 
 // A polling point: runs the carrier handler when the line raised the event and it is enabled.

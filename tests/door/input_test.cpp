@@ -99,7 +99,6 @@ TEST(GetInput, KeyClassesDecideWhatIsKept) {
     std::string typed;
     std::string kept;
   } cases[] = {
-      {"DEL is accepted like a letter", "a\x7f\r", "a\x7f"},
       {"bytes above 127 are ignored",
        "\x80\xc3\xff"
        "b\r",
@@ -110,7 +109,7 @@ TEST(GetInput, KeyClassesDecideWhatIsKept) {
        "d\r",
        "d"},
       {"blank and tilde are printable", " ~\r", " ~"},
-      {"an F-key sequence from the line is just its bytes", "\x1b[21~\r", "[21~"},
+      {"an F-key sequence from the line is dropped whole", "\x1b[21~\r", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,7 +129,76 @@ TEST(GetInput, RemoteEscapeSequencesNeverActAsSysopKeys) {
   EXPECT_EQ(s.ds.timeAdjustMinutes, 0);
   EXPECT_EQ(s.ds.screenDisplayOn, -1);
   EXPECT_EQ(s.line.sent.find("CHAT"), std::string::npos);
-  EXPECT_EQ(s.ds.inputText, "[21~OH[A");
+  EXPECT_EQ(s.ds.inputText, "");
+}
+
+TEST(GetInput, CallerSequencesBetweenTypedKeysLeaveOnlyTheKeys) {
+  CallerSession s;
+  s.line.type("1\x1b[D2\x1bOC\x1b[1;5A3\r");
+  door::getInput(s.kit, 0, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "123");
+  EXPECT_EQ(s.line.sent, "123\r\n");
+}
+
+TEST(GetInput, DelFromTheCallerIsBackspace) {
+  CallerSession s;
+  s.line.type(
+      "2\x7f"
+      "5\r");
+  door::getInput(s.kit, 6, 0, 1, 7);
+  EXPECT_EQ(s.ds.inputText, "5");
+  EXPECT_EQ(s.line.sent, "2\b \b5\r\n");
+}
+
+struct AfterAField {
+  const char* name;
+  int maxLength;
+  std::string typed;       // at once
+  int64_t laterMs;         // then, this much later ...
+  std::string typedLater;  // ... this
+  std::string next;        // what the next prompt takes
+};
+
+void PrintTo(const AfterAField& c, std::ostream* out) { *out << c.name; }
+
+class EnterAfterAFullField : public ::testing::TestWithParam<AfterAField> {};
+
+TEST_P(EnterAfterAFullField, belongsToTheFieldOnlyRightAfterIt) {
+  const AfterAField& c = GetParam();
+  CallerSession s;
+  s.line.type(c.typed);
+  if (!c.typedLater.empty()) s.after(c.laterMs, [&] { s.line.type(c.typedLater); });
+  door::getInput(s.kit, c.maxLength, 0, 1, 7);
+  door::getInput(s.kit, 6, 0, 1, 7);
+  EXPECT_EQ(s.ds.inputText, c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnterAfterAFullField,
+    ::testing::Values(
+        AfterAField{"crIsSwallowed", 5, "12345\r7\r", 0, "", "7"},
+        AfterAField{"crLfIsSwallowed", 5, "12345\r\n7\r", 0, "", "7"},
+        AfterAField{"crNulIsSwallowed", 5,
+                    std::string("12345\r\0"
+                                "7\r",
+                                9),
+                    0, "", "7"},
+        AfterAField{"crJustInsideTheWindowIsSwallowed", 5, "12345", 1000, "\r7\r", "7"},
+        AfterAField{"crAfterTheWindowAnswersTheNextPrompt", 5, "12345", 1001, "\r", ""},
+        AfterAField{"onlyOneCrIsSwallowed", 5, "12345\r\r", 0, "", ""},
+        AfterAField{"aKeyBeforeTheCrEndsTheWindow", 5, "12345\b\r", 0, "", ""},
+        AfterAField{"sequenceBeforeTheCrLeavesTheWindowOpen", 5, "12345\x1b[A\r7\r", 0, "", "7"},
+        AfterAField{"aHotKeyIsNoField", 1, "Y\r", 0, "", ""},
+        AfterAField{"aFieldEndedByEnterSwallowsNothing", 5, "123\r\r", 0, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GetInput, EnterAfterAFullFieldAtTheLocalKeyboardIsSwallowedToo) {
+  CallerSession s;
+  s.ds.localMode = 1;
+  s.press({"1", "2", "\r", "3", "\r"});
+  door::getInput(s.kit, 2, 0, 15, 0);
+  door::getInput(s.kit, 2, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "3");
 }
 
 TEST(GetInput, LocalKeysTypeIntoTheInputAndExtendedKeysAreNotStored) {
@@ -443,27 +511,106 @@ TEST(GetInput, EveryLocalKeyRestartsTheIdleTimer) {
   EXPECT_NE(s.line.sent.find("Keyboard timeout after 5.0 minutes . . ."), std::string::npos);
 }
 
-TEST(DetectAnsi, AnswerHoldingABracketMeansAnsi) {
+// The caller's terminal answers the query after this many ms of the door's waiting.
+constexpr int64_t kAnswerAfterMs = 300;
+
+TEST(DetectAnsi, WholeCursorReportEndsTheWaitWhenItComes) {
   CallerSession s;
-  s.after(1000, [&] { s.line.type("\x1b[12;40R"); });
+  s.environment.values["SPRIZZLE_CHARSET"] = "cp437";
+  s.after(kAnswerAfterMs, [&] { s.line.type("\x1b[12;"); });
+  s.after(kAnswerAfterMs + 10, [&] { s.line.type("40R"); });
   door::detectAnsi(s.kit);
   EXPECT_EQ(s.ds.ansiTerminal, -1);
   EXPECT_EQ(s.line.sent, " \x1b[6n");
   EXPECT_TRUE(s.line.incoming.empty());
-  EXPECT_GE(s.waiter.pausedMs, 2000);
+  EXPECT_EQ(s.clock.monotonic, kAnswerAfterMs + 10);
+  EXPECT_EQ(s.waiter.pausedMs, 0);
+  // It sleeps on the caller's line alone: a key the sysop presses meanwhile waits for later.
+  EXPECT_EQ(s.waiter.waits, 0);
 }
 
-TEST(DetectAnsi, AnswerWithoutBracketOrSilenceLeavesTheSettingAlone) {
-  for (const char* answer : {"", "xyz\x1b"}) {
-    SCOPED_TRACE(answer);
+TEST(DetectAnsi, AnythingElseWaitsTheWholeTwoSecondsAndABracketStillMeansAnsi) {
+  const struct {
+    const char* name;
+    std::string answer;
+    int ansiTerminal;
+  } cases[] = {
+      {"silence", "", 7},
+      {"no bracket", "xyz\x1b", 7},
+      {"report cut short", "\x1b[12;40", -1},
+      {"another report", "\x1b[?1;2c", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     CallerSession s;
     s.ds.ansiTerminal = 7;
-    s.after(1000, [&] { s.line.type(answer); });
+    s.after(kAnswerAfterMs, [&] { s.line.type(c.answer); });
     door::detectAnsi(s.kit);
-    EXPECT_EQ(s.ds.ansiTerminal, 7);
+    EXPECT_EQ(s.ds.ansiTerminal, c.ansiTerminal);
     EXPECT_TRUE(s.line.incoming.empty());
+    EXPECT_EQ(s.clock.monotonic, 2000);
+    // Nothing to measure a probe against.
+    EXPECT_EQ(s.line.sent, " \x1b[6n");
   }
 }
+
+TEST(DetectAnsi, BytesAfterTheAnswerAreRemovedWithIt) {
+  CallerSession s;
+  s.environment.values["SPRIZZLE_CHARSET"] = "cp437";
+  s.after(kAnswerAfterMs, [&] { s.line.type("\x1b[1;2Rjunk"); });
+  door::detectAnsi(s.kit);
+  EXPECT_TRUE(s.line.incoming.empty());
+}
+
+TEST(DetectAnsi, HangUpEndsTheWait) {
+  CallerSession s;
+  int handled = 0;
+  s.kit.carrierEventEnabled = true;
+  s.kit.carrierHandler = [&] { ++handled; };
+  s.after(kAnswerAfterMs, [&] { s.line.carrier = false; });
+  door::detectAnsi(s.kit);
+  EXPECT_EQ(handled, 1);
+  EXPECT_LT(s.clock.monotonic, 2000);
+}
+
+struct Probe {
+  const char* name;
+  std::string setting;      // SPRIZZLE_CHARSET, unset when empty
+  std::string secondReply;  // to the query after the probe character; none when empty
+  bool probed;
+  bool utf8;
+};
+
+void PrintTo(const Probe& p, std::ostream* out) { *out << p.name; }
+
+class Utf8Probe : public ::testing::TestWithParam<Probe> {};
+
+TEST_P(Utf8Probe, decidesTheCallersCharacterSet) {
+  const Probe& p = GetParam();
+  CallerSession s;
+  if (!p.setting.empty()) s.environment.values["SPRIZZLE_CHARSET"] = p.setting;
+  s.after(kAnswerAfterMs, [&] { s.line.type("\x1b[12;40R"); });
+  if (!p.secondReply.empty()) s.after(2 * kAnswerAfterMs, [&] { s.line.type(p.secondReply); });
+  door::detectAnsi(s.kit);
+  EXPECT_EQ(s.ds.ansiTerminal, -1);
+  EXPECT_EQ(s.line.utf8, p.utf8);
+  EXPECT_TRUE(s.line.incoming.empty());
+  // The probe character is erased and the cursor put back where it was.
+  EXPECT_EQ(s.line.sent, p.probed ? " \x1b[6n\xc3\xa9\x1b[6n\x1b[12;40f\x1b[K" : " \x1b[6n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8Probe,
+    ::testing::Values(Probe{"oneColumnIsUtf8", "", "\x1b[12;41R", true, true},
+                      Probe{"twoColumnsIsEightBit", "", "\x1b[12;42R", true, false},
+                      Probe{"noSecondAnswerIsEightBit", "", "", true, false},
+                      Probe{"anotherRowIsEightBit", "", "\x1b[13;1R", true, false},
+                      Probe{"autoSettingProbes", "auto", "\x1b[12;41R", true, true},
+                      Probe{"unknownSettingProbes", "latin1", "\x1b[12;41R", true, true},
+                      Probe{"cp437SettingSkipsTheProbe", "cp437", "", false, false},
+                      Probe{"utf8SettingSkipsTheProbe", "utf8", "", false, true},
+                      Probe{"settingIgnoresCase", "UTF-8", "", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DetectAnsi, BytesTypedBeforeTheQueryDoNotCount) {
   CallerSession s;

@@ -160,11 +160,34 @@ TEST(CheckTime, IdleLineIsReopenedInsideItsTwoWindows) {
     EXPECT_FALSE(enabledAtClose);
     EXPECT_EQ(s.line.lastPort, 2);
     EXPECT_TRUE(s.line.opened);
-    EXPECT_EQ(s.waiter.pausedMs, 2000);
+    // The caller's next key is not kept waiting.
+    EXPECT_EQ(s.waiter.pausedMs, 0);
     EXPECT_TRUE(s.kit.carrierEventEnabled);
     EXPECT_EQ(s.ds.localMode, 0);
     s.kit.carrierHandler();
     EXPECT_EQ(handled, 1);
+  }
+}
+
+TEST(CheckTime, IdleRefreshLeavesALineThatIsNoDeviceOrHasBytesWaiting) {
+  const struct {
+    const char* name;
+    bool device;
+    bool sharesStdio;
+    std::string waiting;
+  } cases[] = {{"standard I/O or a handed-over descriptor", false, false, ""},
+               {"a device that is the door's own terminal", true, true, ""},
+               {"a device with a byte waiting", true, false, "x"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallerSession s;
+    s.line.device = c.device;
+    s.line.sharesStdio = c.sharesStdio;
+    s.line.type(c.waiting);
+    int32_t last = s.secondOfDay() - 52;
+    door::checkTime(s.kit, last);
+    EXPECT_EQ(s.line.closeCount, 0);
+    EXPECT_EQ(s.line.incoming.size(), c.waiting.size());
   }
 }
 

@@ -26,19 +26,21 @@ using testing_support::occurrences;
 constexpr const char* kAskCups = "\x1b[9;31f";
 constexpr const char* kAskPrice = "\x1b[15;21f";
 
-bool isPrintable(int byte) { return byte >= 32 && byte <= 127; }
+bool isPrintable(int byte) { return byte >= 32 && byte <= 126; }
+// BS, and DEL, which most terminals send for the Backspace key.
+bool isBackspace(int byte) { return byte == 8 || byte == 127; }
 
-// Bytes no prompt takes: control bytes other than BS and CR, and 128 to 255.
+// Bytes no prompt takes: control bytes other than BS, DEL and CR, and 128 to 255.
 std::string ignoredBytes() {
   std::string bytes;
   for (int b = 0; b < 256; ++b)
-    if (!isPrintable(b) && b != 8 && b != 13) bytes += static_cast<char>(b);
+    if (!isPrintable(b) && !isBackspace(b) && b != 13) bytes += static_cast<char>(b);
   return bytes;
 }
 
 // One answer per byte value, each refused: `head` and `tail` make a number too large for the
-// field around the byte, whatever it is. BS takes back a digit that is typed again; CR ends a
-// short answer that is refused as well; the bytes no prompt takes go inside.
+// field around the byte, whatever it is. BS and DEL take back a digit that is typed again; CR
+// ends a short answer that is refused as well; the bytes no prompt takes go inside.
 std::string refusedAnswers(const std::string& head, const std::string& tail) {
   std::string bytes;
   for (int b = 0; b < 256; ++b) {
@@ -47,8 +49,8 @@ std::string refusedAnswers(const std::string& head, const std::string& tail) {
       bytes += head + c + tail;
     else if (b == 13)
       bytes += head + "\r";
-    else if (b == 8)
-      bytes += head.substr(0, 1) + "\b" + head + "9" + tail;
+    else if (isBackspace(b))
+      bytes += head.substr(0, 1) + c + head + "9" + tail;
     else
       bytes += head.substr(0, 1) + c + head.substr(1) + "9" + tail;
   }

@@ -391,7 +391,7 @@ TEST_F(ConsoleSysopKeys, f5ShellRunsAtTheConsoleAndTheCallersKeysWaitForIt) {
 
 // A caller's terminal sends the very same bytes for its arrow and function keys; from the
 // caller's line they are only text. At the cups prompt they are echoed and erased again.
-TEST_F(ConsoleSysopKeys, theSameSequencesFromTheCallerAreOnlyText) {
+TEST_F(ConsoleSysopKeys, theSameSequencesFromTheCallerAreDroppedWhole) {
   DoorRun run(dir.path(), clockAt(kQuietClock));
   Seat caller = run.callerSeat();
   ASSERT_TRUE(visit::toStatusScreen(caller));
@@ -403,12 +403,11 @@ TEST_F(ConsoleSysopKeys, theSameSequencesFromTheCallerAreOnlyText) {
   for (const char* key : {console::kUp, console::kDown, console::kRight, console::kLeft,
                           console::kHome, console::kHomeVt, console::kF3, console::kF4,
                           console::kF5, console::kF7, console::kF8, console::kF9, console::kF10}) {
-    std::string text = std::string(key).substr(1);
-    caller.type(key);
-    ASSERT_TRUE(run.waitForTextAt(callerScreen, 9, 32, text)) << visible(key);
-    caller.type(std::string(text.size(), '\b'));
-    ASSERT_TRUE(run.waitForTextAt(callerScreen, 9, 32, std::string(text.size(), ' ')))
-        << visible(key);
+    // Only the digit after the sequence is typed into the field.
+    caller.type(std::string(key) + "1");
+    ASSERT_TRUE(run.waitForTextAt(callerScreen, 9, 32, "1    ")) << visible(key);
+    caller.type("\b");
+    ASSERT_TRUE(run.waitForTextAt(callerScreen, 9, 32, "     ")) << visible(key);
   }
   run.readFor(300ms);
   EXPECT_EQ(console.rowText(24), console::typicalRow24(8));

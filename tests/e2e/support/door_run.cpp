@@ -23,8 +23,8 @@ namespace e2e {
 namespace {
 
 Encoding consoleEncoding(const DoorOptions& options) {
-  // On standard I/O the door talks to a caller, in the PC character set, whatever the locale.
-  if (options.line == CallerLine::kStdio) return Encoding::kCp437;
+  // On standard I/O the console is the caller's terminal, whatever the locale.
+  if (options.line == CallerLine::kStdio) return options.callerTerminal;
   return options.lang.find("UTF-8") != std::string::npos ? Encoding::kUtf8 : Encoding::kCp437;
 }
 
@@ -53,7 +53,7 @@ DoorRun::DoorRun(std::string workingDirectory, DoorOptions options)
   consolePty_ = openPty(25, 80, false);
   if (options_.line == CallerLine::kDevice) {
     callerPty_ = openPty(25, 80, true);
-    callerScreen_ = std::make_unique<Screen>(Encoding::kCp437);
+    callerScreen_ = std::make_unique<Screen>(options_.callerTerminal);
   }
   if (options_.line == CallerLine::kSocket) {
     int ends[2];
@@ -62,7 +62,7 @@ DoorRun::DoorRun(std::string workingDirectory, DoorOptions options)
     callerPty_.master = ends[0];
     callerPty_.slave = ends[1];
     ::fcntl(callerPty_.master, F_SETFL, O_NONBLOCK);
-    callerScreen_ = std::make_unique<Screen>(Encoding::kCp437);
+    callerScreen_ = std::make_unique<Screen>(options_.callerTerminal);
   }
   start(workingDirectory);
 }

@@ -48,6 +48,9 @@ struct DoorOptions {
   std::string lang = "C.UTF-8";
   // The caller's terminal answers the cursor-position query, as an ANSI terminal does.
   bool answerAnsiQuery = true;
+  // What the caller's terminal shows: the PC character set, as a BBS terminal does, or
+  // UTF-8, as a modern telnet or ssh client does.
+  Encoding callerTerminal = Encoding::kCp437;
   std::vector<std::string> extraEnvironment;  // "NAME=value"; replaces the harness's NAME
   // The faketime value goes into a file the door reads at every clock reading, so that
   // setClock() can step the door's clock while it runs. The monotonic clock is then left
