@@ -1,13 +1,14 @@
 // The top-ten list file from any bytes, read by the kit from a scratch directory: it is read,
 // recreated when damaged, or refused as Input Past End. Then a caller's score is entered and
-// the three texts are made (not written: the list's first line may name any path). The list
-// text reads back as the entries, a sorted list stays sorted with the caller at most once,
-// and both bulletins have their fixed shape.
+// the three texts are made. Whatever the list's first line says, the bulletin is the door's own
+// name (a repair is logged in the scratch directory). The list text reads back as the entries, a
+// sorted list stays sorted with the caller at most once, and both bulletins have their fixed shape.
 //
 // Input: the list file; after a record separator (0x1e), "score,name" for the caller
 // (1500 and "jANE   roe" when absent).
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "bulletins/top_ten.h"
@@ -30,8 +31,7 @@ bool sortedBestFirst(const bulletins::Scores& scores) {
 }
 
 int timesListed(const bulletins::Names& names, const std::string& userName) {
-  const std::string caller =
-      text::upperCase(text::trimBlanks(bulletins::withoutControlCharacters(userName)));
+  const std::string caller = text::upperCase(text::trimBlanks(bulletins::storedName(userName)));
   return static_cast<int>(std::count_if(names.begin(), names.end(), [&](const std::string& name) {
     return text::upperCase(name) == caller;
   }));
@@ -45,7 +45,7 @@ void checkEntry(const bulletins::Scores& before, const bulletins::Names& beforeN
                   "a score not entered changes nothing");
     return;
   }
-  std::string stored = bulletins::withoutControlCharacters(userName);
+  std::string stored = bulletins::storedName(userName);
   bulletins::properName(stored);
   int at = 0;
   while (at < bulletins::kRanks && !(after[static_cast<size_t>(at)] == score &&
@@ -119,6 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   scratch().clear();
+  // The repair's log line goes to GTWICK.ERR in the current directory.
+  static const bool inScratch = (std::filesystem::current_path(scratch().path()), true);
+  (void)inScratch;
   testing_support::TestKit kit;
   kit.ds.programFileBase = scratch().path() + "/SPRZL33";
   kit.ds.programName = "Sprizzle!";
@@ -138,8 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::require(listName == listPath, "the list is the base name with .BUL");
   fuzz::require(kit.ds.bulletinFile == bulletinFile, "the bulletin's name is kept in the state");
+  fuzz::require(bulletinFile == kit.ds.programFileBase + ".BLT",
+                "the bulletin is always the door's own name");
   if (parts[0].size() < 10) {
-    fuzz::require(bulletinFile == kit.ds.programFileBase + ".BLT", "a new list names its bulletin");
     for (int i = 0; i < bulletins::kRanks; ++i)
       fuzz::require(
           scores[static_cast<size_t>(i)] == 0 && names[static_cast<size_t>(i)] == "NO NAME",
