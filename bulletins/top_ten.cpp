@@ -2,6 +2,7 @@
 
 #include "dropfiles/line_file.h"
 #include "errors/kit_error.h"
+#include "output/error_report.h"
 #include "platform/files.h"
 #include "text/text_number.h"
 
@@ -21,7 +22,7 @@ const std::string kEsc = "\x1b";
 constexpr char kDoubleBar = static_cast<char>(205);
 
 std::string newListText(const std::string& programFileBase) {
-  std::string text = programFileBase + ".BLT" + kCrLf;
+  std::string text = ownBulletinName(programFileBase) + kCrLf;
   for (int i = 0; i < kRanks; ++i) text += "0,NO NAME" + kCrLf;
   return text;
 }
@@ -69,6 +70,10 @@ std::string blanks(int count) {
 }
 
 }  // namespace
+
+std::string ownBulletinName(const std::string& programFileBase) {
+  return text::trimBlanks(programFileBase) + ".BLT";
+}
 
 void properName(std::string& name) {
   name = text::lowerCase(text::trimBlanks(name));
@@ -203,7 +208,12 @@ void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFi
   const dropfiles::LineTable lines =
       dropfiles::parseLines(bytes, kRanks + 1, dropfiles::AtEnd::kFail, listName, kReadTopTenLine,
                             dropfiles::Blanks::kKeep);
-  bulletinFile = lines[1];
+  // The list's first line is data: the bulletins always go to the door's own name here, so a
+  // planted list cannot aim the writes at another file.
+  bulletinFile = ownBulletinName(kit.ds.programFileBase);
+  if (text::upperCase(text::trimBlanks(lines[1])) != text::upperCase(bulletinFile))
+    output::logRepair(kit, listName + ": line 1 named \"" + lines[1] + "\"; the bulletins are " +
+                               bulletinFile + " and " + ansiBulletinName(bulletinFile));
   kit.ds.bulletinFile = bulletinFile;
   for (int i = 0; i < kRanks; ++i) {
     const auto at = static_cast<size_t>(i);

@@ -32,6 +32,9 @@ void writeBulletins(output::Kit& kit, const std::string& listName, const Scores&
 // two characters stays in lower case.
 void properName(std::string& name);
 
+// The plain bulletin's name in the door directory: programFileBase + ".BLT".
+std::string ownBulletinName(const std::string& programFileBase);
+
 // "SPRZL33.BLT" -> "SPRZL33G.BLT", "C:\BBS\TOPTEN12.BLT" -> "C:\BBS\TOPTEN1G.BLT".
 std::string ansiBulletinName(const std::string& bulletinFile);
 

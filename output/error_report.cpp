@@ -65,6 +65,17 @@ bool terminalMayBeTheCallers(const Kit& kit) {
 
 }  // namespace
 
+void logRepair(Kit& kit, const std::string& what) {
+  const platform::WallTime now = kit.sys.clock.now();
+  const std::string line = "Gatewick: REPAIRED ON " + platform::dateText(now) + " AT " +
+                           platform::timeText(now) + "  " + printable(what) + "\r\n";
+  try {
+    kit.sys.files.appendFile("GTWICK.ERR", line);
+  } catch (const std::exception&) {
+    // The repair stands; only its note is lost.
+  }
+}
+
 std::string errorText(int errorNumber) {
   switch (errorNumber) {
     case 1:

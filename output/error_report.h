@@ -19,4 +19,8 @@ std::string errorLogLine(int errorNumber, int errorLine, const std::string& date
                               const std::string& path = {});
 [[noreturn]] void reportError(Kit& kit, const errors::KitError& error);
 
+// A repair the kit made on its own, as one GTWICK.ERR line with the date and time; the play
+// goes on, so a log that cannot be written is passed over. Control bytes are shown as "?".
+void logRepair(Kit& kit, const std::string& what);
+
 }  // namespace output

@@ -349,17 +349,18 @@ TEST_F(TopTenFiles, readTopTenCreatesAMissingList) {
 }
 
 TEST_F(TopTenFiles, readTopTenFindsTheListWithoutRegardToCase) {
-  std::string list = "OTHER.BLT\r\n 900 ,Ann Lee\r\n";
+  std::string list = "sprzl33.blt\r\n 900 ,Ann Lee\r\n";
   for (int i = 0; i < 9; ++i) list += "0,NO NAME\r\n";
   put("sprzl33.bul", list);
   std::string listName, bulletinFile;
   Scores scores{};
   Names names;
   bulletins::readTopTen(t.kit, listName, bulletinFile, scores, names);
-  EXPECT_EQ(bulletinFile, "OTHER.BLT");
+  EXPECT_EQ(bulletinFile, "SPRZL33.BLT");
   EXPECT_EQ(scores[0], 900);
   EXPECT_EQ(names[0], "Ann Lee");
   EXPECT_EQ(contents("sprzl33.bul"), list);
+  EXPECT_FALSE(exists("GTWICK.ERR"));
 }
 
 TEST_F(TopTenFiles, listShorterThanTenBytesIsRecreatedEmpty) {
@@ -442,29 +443,35 @@ TEST_F(TopTenFiles, escapeSequenceInAUserNameNeverReachesTheFiles) {
   EXPECT_NE(ansi.find(" 1. [2j]0;ownedmallory" + kEsc + "[1;31;40m"), std::string::npos);
 }
 
-TEST_F(TopTenFiles, bulletinInAMissingDirectoryIsAKitError) {
-  std::string list = "NOWHERE\\SPRZL33.BLT\r\n";
-  for (int i = 0; i < 10; ++i) list += "0,NO NAME\r\n";
-  put("SPRZL33.BUL", list);
+TEST_F(TopTenFiles, bulletinThatCannotBeWrittenIsAKitErrorNamingIt) {
+  std::filesystem::create_directories(dir_ / "SPRZL33.BLT" / "in-the-way");
   int32_t score = 5;
   try {
     bulletins::addTopTenScore(t.kit, score);
     FAIL() << "the bulletin was written";
   } catch (const errors::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), errors::kPathNotFound);
+    EXPECT_NE(e.path().find("SPRZL33.BLT"), std::string::npos) << e.path();
   }
 }
 
-TEST_F(TopTenFiles, bulletinPathFromTheListIsUsedForBothBulletins) {
+// Whatever the list's first line names, the bulletins are the door's own files here; the line
+// is repaired and the repair logged once.
+TEST_F(TopTenFiles, bulletinPathFromTheListIsRepairedToTheDoorsOwnName) {
   std::filesystem::create_directory(dir_ / "blt");
-  std::string list = "blt\\TOPTEN12.BLT\r\n";
-  for (int i = 0; i < 10; ++i) list += "0,NO NAME\r\n";
-  put("SPRZL33.BUL", list);
-  int32_t score = 5;
-  bulletins::addTopTenScore(t.kit, score);
-  EXPECT_TRUE(exists("blt/TOPTEN12.BLT"));
-  EXPECT_TRUE(exists("blt/TOPTEN1G.BLT"));
-  EXPECT_EQ(contents("SPRZL33.BUL").substr(0, 18), "blt\\TOPTEN12.BLT\r\n");
+  std::string entries = " 7 ,Ann Lee\r\n";
+  for (int i = 0; i < 9; ++i) entries += " 0 ,NO NAME\r\n";
+  put("SPRZL33.BUL", "blt\\TOPTEN12.BLT\r\n" + entries);
+  bulletins::addTopTenScore(t.kit, 5);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "blt"));
+  EXPECT_TRUE(exists("SPRZL33.BLT"));
+  EXPECT_TRUE(exists("SPRZL33G.BLT"));
+  const std::string list = contents("SPRZL33.BUL");
+  EXPECT_EQ(list.substr(0, list.find("\r\n") + 2), "SPRZL33.BLT\r\n");
+  EXPECT_NE(list.find(" 7 ,Ann Lee\r\n 5 ,"), std::string::npos) << list;
+  EXPECT_EQ(t.ds.bulletinFile, "SPRZL33.BLT");
+  EXPECT_EQ(contents("GTWICK.ERR"),
+            "Gatewick: REPAIRED ON 07-04-1994 AT 14:03:22  SPRZL33.BUL: line 1 named "
+            "\"blt\\TOPTEN12.BLT\"; the bulletins are SPRZL33.BLT and SPRZL33G.BLT\r\n");
 }
 
 }  // namespace

@@ -338,23 +338,19 @@ TEST_F(AsNobody, aDropFileThatCannotBeWrittenBackIsReportedByTheKit) {
 }
 
 TEST_F(AsNobody, aBulletinThatCannotBeWrittenIsReportedByTheKitAndKept) {
-  // The list names its bulletin in a folder of its own; a first visit writes both there.
-  fs::create_directory(dir.pathOf("ro"));
-  std::string list = "ro\\SPRZL33.BLT\r\n";
-  for (int i = 0; i < 10; ++i) list += "0,NO NAME\r\n";
-  dir.write("SPRZL33.BUL", list);
+  // A first visit writes both bulletins. Then the door directory is sticky and every file in
+  // it the door's user's, except the plain bulletin, which that user may then not replace.
   ASSERT_TRUE(nextVisitRuns(dir, doorSys));
-  const std::string plain = dir.read("ro/SPRZL33.BLT");
-  const std::string ansi = dir.read("ro/SPRZL33G.BLT");
+  const std::string plain = dir.read("SPRZL33.BLT");
+  const std::string ansi = dir.read("SPRZL33G.BLT");
   load::TopTenEntries shown;
   ASSERT_TRUE(load::plainBulletinIsWhole(plain, shown));
   ASSERT_TRUE(load::ansiBulletinIsWhole(ansi, shown));
   dir.writeDoorSys(doorSys);
-  openUp("", true);
-  openUp("bul", true);
-  openUp("ro", false);
-  // The first visit, as root, left the lock and the log; the door's user must use them too.
-  for (const char* name : {"sprizzle.lck", "sprzl.log"}) ::chmod(dir.pathOf(name).c_str(), 0666);
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    if (entry.path().filename() != "SPRZL33.BLT")
+      ASSERT_EQ(::lchown(entry.path().c_str(), load::kNobody, load::kNoGroup), 0) << entry.path();
+  ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
 
   std::unique_ptr<DoorRun> run = runAsNobody(clockAt(kFastClock));
   if (run == nullptr) GTEST_SKIP() << whyNot;
@@ -362,15 +358,15 @@ TEST_F(AsNobody, aBulletinThatCannotBeWrittenIsReportedByTheKitAndKept) {
   ASSERT_TRUE(load::playAsFarAsItGoes(*run, status));
   Failure failure;
   ASSERT_TRUE(
-      failedCleanly(dir, *run, status, {{"ro/sprzl33.blt", plain}}, "DOOR.SYS", doorSys, failure));
+      failedCleanly(dir, *run, status, {{"sprzl33.blt", plain}}, "DOOR.SYS", doorSys, failure));
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(lower(relativeName(failure.file)), "ro/sprzl33.blt");
+  EXPECT_EQ(lower(relativeName(failure.file)), "sprzl33.blt");
   EXPECT_TRUE(loggedInGtwickErr(dir, 70));
-  EXPECT_EQ(dir.read("ro/SPRZL33.BLT"), plain);
-  EXPECT_EQ(dir.read("ro/SPRZL33G.BLT"), ansi);
+  EXPECT_EQ(dir.read("SPRZL33.BLT"), plain);
+  EXPECT_EQ(dir.read("SPRZL33G.BLT"), ansi);
   run.reset();
 
-  openUp("ro", true);
+  openUp("", true);
   ASSERT_TRUE(nextVisitRuns(dir, doorSys));
 }
 

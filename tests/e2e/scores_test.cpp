@@ -2,6 +2,8 @@
 // bulletins and their copies, and how a reset and a new month clear them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -19,6 +21,7 @@ namespace e2e {
 namespace {
 
 using play::Cents;
+namespace fs = std::filesystem;
 
 const std::string kToday = "07-04-1994";
 const std::string kAllTime = "-- You have the ALLTIME HIGH SCORE!! --";
@@ -374,6 +377,78 @@ INSTANTIATE_TEST_SUITE_P(
                               {1, "H"},
                               {1, "I"},
                               {1, "J"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Line 1 of the list is data: whatever it names, the bulletins go to their own names in the
+// door directory, the line is repaired to that name and the rest of the list is kept.
+struct ListFirstLine {
+  const char* name;
+  // The first line, with {OTHER} standing for a scratch directory elsewhere and {DIR} for the
+  // door directory's own name.
+  const char* firstLine;
+  // Files that must not appear, in the same notation.
+  std::vector<const char*> untouched;
+  bool logged;
+};
+
+void PrintTo(const ListFirstLine& value, std::ostream* out) { *out << value.name; }
+
+class ListFirstLineNames : public ::testing::TestWithParam<ListFirstLine> {};
+
+std::string expanded(std::string text, const DoorDir& dir, const DoorDir& other) {
+  for (auto [mark, value] : {std::pair<std::string, std::string>{"{OTHER}", other.path()},
+                             {"{DIR}", fs::path(dir.path()).filename().string()}}) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+      text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
+TEST_P(ListFirstLineNames, theBulletinsGoToTheirOwnNamesInTheDoorDirectory) {
+  const ListFirstLine& c = GetParam();
+  DoorDir dir;
+  DoorDir other(DoorDir::Contents::kEmpty);
+  fs::create_directory(dir.pathOf("ro"));
+  dir.writeGameFiles(kToday, 7);
+  const std::vector<Entry> before{{9, "Old Champion"}, {4, "Second Best"}};
+  std::string list = listFile(before);
+  list.replace(0, list.find("\r\n"), expanded(c.firstLine, dir, other));
+  dir.write("SPRZL33.BUL", list);
+  visitAs(dir, "JOHN SMITH", "@1994-07-04 14:03:00", quitAtOnce);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+  expectListAndBulletins(dir, "07-04-1994 at 14:03",
+                         {{9, "Old Champion"}, {4, "Second Best"}, {1, "John Smith"}});
+  for (const char* name : c.untouched) {
+    const fs::path path = fs::path(dir.path()) / expanded(name, dir, other);
+    EXPECT_FALSE(fs::exists(path)) << path;
+    fs::remove(path);
+  }
+  EXPECT_EQ(dir.listing("ro").size(), 0u);
+  const std::string log = dir.exists("GTWICK.ERR") ? dir.read("GTWICK.ERR") : std::string();
+  if (c.logged) {
+    EXPECT_NE(log.find("REPAIRED ON 07-04-1994 AT 14:03:"), std::string::npos) << log;
+    EXPECT_NE(log.find("SPRZL33.BUL: line 1 named"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << visible(log);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  } else {
+    EXPECT_EQ(log, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstLines, ListFirstLineNames,
+    ::testing::Values(
+        ListFirstLine{
+            "absolutePathElsewhere", "{OTHER}/evil", {"{OTHER}/evil", "{OTHER}/evilG"}, true},
+        ListFirstLine{"outsideTheDoorDirectory",
+                      "..\\{DIR}-out.blt",
+                      {"../{DIR}-out.blt", "../{DIR}-outG.blt"},
+                      true},
+        ListFirstLine{"aFolderInTheDoorDirectory", "ro\\SPRZL33.BLT", {}, true},
+        ListFirstLine{"anotherNameHere", "OTHER.BLT", {"OTHER.BLT", "OTHERG.BLT"}, true},
+        ListFirstLine{"escapeSequences", "\x1b]0;owned\x07x.blt", {}, true},
+        ListFirstLine{"itsOwnNameInLowerCase", "sprzl33.blt", {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TopTen, plainBulletinPutsTheNameAtColumn15AndTheScoreAtColumn57) {
