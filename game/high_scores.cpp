@@ -19,6 +19,10 @@ namespace {
 
 // The names the bulletins are copied from, whatever the list's first line says.
 constexpr const char* kAnsiBulletinCopy = "sprzl33g.blt";
+constexpr const char* kEndOfPlayScreen = "spz15.dat";
+constexpr const char* kClosedScreen = "spz16.dat";
+// Drawn over the top-ten bulletin: a frame for its lines and its empty lower half.
+constexpr const char* kTopTenFrame = "spz9.dat";
 constexpr const char* kPlainBulletinCopy = "sprzl33.blt";
 
 // A straight file copy: the target from sysop.cfg is only ever a path, never a command. A
@@ -51,6 +55,7 @@ void recordAllTimeHigh(output::Kit& kit, Money cash) {
 void recordFinishedPlay(output::Kit& kit, const SysopConfig& config, Money cash,
                         Money allTimeHighAmount) {
   output::clearScreen(kit, 0);
+  door::showFile(kit, kEndOfPlayScreen);
   output::showText(kit, "-- Checking ALLTIME HIGH SCORE --",
                    {.row = 1, .column = 1, .centered = true});
   platform::DirectoryLock lock = lockGameDirectory(kit.sys.files);
@@ -111,16 +116,27 @@ int32_t topTenScore(Money cash) {
 
 void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash, Money allTimeHighAmount) {
   recordFinishedPlay(kit, config, cash, allTimeHighAmount);
+  // The score to the cent, in view before the screen clears: the top ten shows whole dollars.
+  output::showText(kit, text::trimLeadingBlanks(pictureText(cash)),
+                   {.fgColor = output::kYellow, .row = 11, .column = 1, .centered = true});
   output::showText(kit, "Would you like to view the %^TOP TEN^ (Y/N)",
                    {.row = 15, .column = 1, .centered = true});
   door::getInput(kit, 1, 180, 15, 0);
   if (text::upperCase(kit.ds.inputText) == "Y") {
     output::clearScreen(kit, 0);
     door::showFile(kit, kAnsiBulletinCopy);
+    door::showFile(kit, kTopTenFrame);
     door::pressEnter(kit);
   }
   output::clearScreen(kit, 0);
+  showClosedStand(kit);
   door::exitDoor(kit, "Y");
+}
+
+void showClosedStand(output::Kit& kit) {
+  door::showFile(kit, kClosedScreen);
+  // The farewell and the refusals go on from the top row, as on a cleared screen.
+  output::showText(kit, "", {.row = 1, .column = 1});
 }
 
 void viewHighScore(output::Kit& kit) {

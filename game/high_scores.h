@@ -51,6 +51,10 @@ void recordFinishedPlay(output::Kit& kit, const SysopConfig& config, Money cash,
 [[noreturn]] void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash,
                              Money allTimeHighAmount);
 
+// The closed stand at night (spz16.dat) under the farewell, the refusals and the bust, the
+// cursor back at the top left.
+void showClosedStand(output::Kit& kit);
+
 // The V command: the all-time high score on SPZ17.dat until Enter.
 void viewHighScore(output::Kit& kit);
 

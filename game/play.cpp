@@ -74,6 +74,7 @@ PlayEnd playTurns(output::Kit& kit, PlayState& state, Random& random) {
 
 void bust(output::Kit& kit) {
   output::clearScreen(kit, 0);
+  showClosedStand(kit);
   output::showText(kit, "You're BUSTED! Try again later.....",
                    {.fgColor = output::kLightRed,
                     .blink = true,

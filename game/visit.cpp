@@ -4,6 +4,7 @@
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/start.h"
+#include "game/high_scores.h"
 #include "game/play.h"
 #include "game/random.h"
 #include "game/reset.h"
@@ -62,6 +63,7 @@ void runVisit(output::Kit& kit) {
   VisitRecord visit = recordVisit(kit);
   // The directory lock is released by now: the refusals and the play wait on the caller.
   if (visit.admission == Admission::kOutOfPlays) {
+    showClosedStand(kit);
     output::showText(kit, "Sorry, you are out of plays for today! Try again tommorrow.",
                      {.bell = true, .row = 1, .column = 1, .centered = true});
     door::delaySeconds(kit, 3);
@@ -69,6 +71,7 @@ void runVisit(output::Kit& kit) {
   }
   if (visit.admission == Admission::kRoundFull) {
     output::clearScreen(kit, 0);
+    showClosedStand(kit);
     output::showText(kit, "This round is full! Try again at the first of the month!",
                      {.fgColor = output::kRed,
                       .blink = true,

@@ -1025,6 +1025,112 @@ def spz17():
     return cv
 
 
+# ---------------------------------------------------------- spz15/spz16 --
+
+def dusk_scene(W, H, night=False):
+    """The street at the end of the day: sky, the sun going down (or the moon), the hills,
+    and the stand with its shutter down on the right."""
+    p = Pix(W, H)
+    bands = [PAL['b']] * H if night else [PAL['r']] * 3 + [PAL['R']] * 3 + [PAL['y']] * 3 + \
+        [PAL['Y']] * H
+    for y in range(H):
+        p.rect(0, y, W - 1, y, bands[y])
+    if night:
+        p.disc(12, 4, 2.6, PAL['W'])
+        p.disc(13.4, 3.4, 2.2, PAL['b'])
+        for (x, y) in ((25, 2), (33, 5), (41, 1), (52, 4), (4, 8), (60, 2), (70, 6), (19, 7)):
+            p.set(x, y, PAL['W'])
+    else:
+        p.disc(16, H - 5, 4.6, PAL['Y'])
+    p.ellipse(20, H - 1, 26, 4, PAL['g'])
+    p.ellipse(64, H, 30, 4, PAL['g'])
+    p.rect(0, H - 2, W - 1, H - 1, PAL['g'])
+    # the stand, shutter down
+    sx, sw, top = W - 24, 18, H - 12
+    for x in range(sx, sx + sw):
+        for y in range(top, top + 3):
+            p.set(x, y, PAL['r'] if ((x - sx) // 3) % 2 == 0 else PAL['W'])
+    p.rect(sx + 1, top + 3, sx + sw - 2, H - 3, PAL['y'])
+    for y in range(top + 4, H - 3, 2):
+        p.rect(sx + 1, y, sx + sw - 2, y, PAL['r'])
+    return p
+
+
+def spz15():
+    """The end of a play: framed around the play's checking lines (rows 1..5), the final cash
+    the play writes at row 11 and its question on row 15."""
+    cv = Canvas('spz15')
+    left, right = Pix(16, 10), Pix(16, 10)
+    draw_pitcher(left, 4, 1)
+    draw_glass(right, 3, 3)
+    draw_glass(right, 9, 3, straw=False)
+    cv.blit(left, 1, 1)
+    cv.blit(right, 1, 65)
+    bubbles(cv, [(1, 14, '°', LCYAN), (3, 16, 'o', CYAN), (2, 66, '∙', LCYAN), (4, 79, '°', CYAN)])
+    cv.text(7, 1, '═' * 80, BROWN, BLACK)
+    cv.center(7, ' CLOSING TIME ', YELLOW, BLACK)
+    cv.box(8, 24, 13, 57, BROWN, BLACK, double=True, inside=False)
+    cv.center(9, 'YOUR FINAL CASH', YELLOW, BLACK, 25, 56)
+    cv.center(12, 'is your score', LCYAN, BLACK, 25, 56)
+    cv.blit(dusk_scene(80, 12), 17, 1)
+    for r in (1, 2, 3, 5):
+        cv.blank(r, 20, 61)
+    cv.blank(11, 25, 56)
+    cv.blank(15, 17, 64)
+    return cv
+
+
+def spz16():
+    """The stand closed at night: under the farewell (rows 2 and 4) and the refusals and
+    the bust (row 1)."""
+    cv = Canvas('spz16')
+    bubbles(cv, [(1, 3, '°', LCYAN), (3, 6, 'o', CYAN), (2, 77, '∙', LCYAN), (4, 74, '°', CYAN)])
+    cv.text(7, 1, '═' * 80, BROWN, BLACK)
+    cv.blit(dusk_scene(80, 26, night=True), 10, 1)
+    cv.text(19, 62, ' CLOSED ', WHITE, RED)
+    for r in range(1, 6):
+        cv.blank(r, 9, 72)
+    return cv
+
+
+# ------------------------------------------------------------------ spz9 --
+
+def spz9():
+    """Shown over the top-ten bulletin (title and date on rows 1 and 2, double lines on rows
+    3 and 14 from column 1 to 79, the ten ranks between): closes the lines into a box to
+    column 80 and fills the empty lower half with the winners' podium."""
+    cv = Canvas('spz9')
+    f = YELLOW
+    cv.put(3, 1, '╔', f, BLACK)
+    cv.put(3, 80, '╗', f, BLACK)
+    cv.put(14, 1, '╚', f, BLACK)
+    cv.put(14, 80, '╝', f, BLACK)
+    for r in range(4, 14):
+        cv.put(r, 1, '║', f, BLACK)
+        cv.put(r, 80, '║', f, BLACK)
+    p = Pix(40, 14)
+    p.sprite(16, 0, [
+        '.YYYYYY.',
+        'YYYYYYYY',
+        '.YYYYYY.',
+        '..YYYY..',
+        '...YY...',
+        '..yyyy..',
+    ])
+    p.rect(14, 6, 25, 13, PAL['y'])      # 1st
+    p.rect(2, 8, 13, 13, PAL['w'])       # 2nd
+    p.rect(26, 10, 37, 13, PAL['r'])     # 3rd
+    cv.blit(p, 15, 21)
+    cv.text(20, 38, ' 1 ', BLACK, BROWN)
+    cv.text(20, 27, ' 2 ', BLACK, LGREY)
+    cv.text(21, 51, ' 3 ', WHITE, RED)
+    bubbles(cv, [(16, 8, '°', LCYAN), (18, 12, 'o', CYAN), (20, 6, '∙', LCYAN),
+                 (16, 72, 'o', CYAN), (18, 68, '°', LCYAN), (20, 75, '∙', CYAN)])
+    cv.center(22, 'The best stands of the month.  Beat the lowest to get on the board!',
+              LCYAN, BLACK)
+    return cv
+
+
 # ------------------------------------------------------------------ main --
 
 WHOLE = (1, 1, LAST_ROW, LAST_COL)
@@ -1038,7 +1144,9 @@ SCREENS = [('spz1.dat', spz1, [WHOLE]), ('spz2.dat', spz2, [WHOLE]), ('spz4.dat'
            ('spz8.dat', spz8, [LEFT_FULL]), ('spz10.dat', spz10, []), ('spz11.dat', spz11, []),
            ('spz12.dat', spz12, [LEFT_FULL]), ('spz13.dat', spz13, [LEFT_FULL]),
            ('spz14.dat', spz14, [LEFT_FULL]), ('SPZ17.dat', spz17, [WHOLE]),
-           ('spz18.dat', spz18, [WHOLE])]
+           ('spz18.dat', spz18, [WHOLE]), ('spz15.dat', spz15, [WHOLE]),
+           ('spz16.dat', spz16, [WHOLE]),
+           ('spz9.dat', spz9, [])]
 
 
 def check_status_windows(status):
