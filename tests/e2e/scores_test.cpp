@@ -277,9 +277,10 @@ TEST(TopTen, threeCallersMakeTheListAndBothBulletinsAndTheirCopies) {
   EXPECT_EQ(screen.cell(1, 29).fg, 15);
   EXPECT_EQ(screen.text(2, 23, 35), dateLine(when));
   EXPECT_EQ(screen.cell(2, 23).fg, 10);
+  // The bulletin's double lines, closed into a box to column 80 by the frame shown over it.
   std::string bars;
-  for (int i = 0; i < 79; ++i) bars += "\u2550";
-  EXPECT_EQ(screen.text(3, 1, 79), bars);
+  for (int i = 0; i < 78; ++i) bars += "\u2550";
+  EXPECT_EQ(screen.text(3, 1, 80), "\u2554" + bars + "\u2557");
   EXPECT_EQ(screen.cell(3, 1).fg, 14);
   for (int rank = 1; rank <= 10; ++rank) {
     const int row = rank + 3;
@@ -293,7 +294,8 @@ TEST(TopTen, threeCallersMakeTheListAndBothBulletinsAndTheirCopies) {
     EXPECT_EQ(screen.cell(row, 16).fg, rank == 1 ? 12 : 11) << "rank " << rank;
     EXPECT_EQ(screen.cell(row, 70).fg, rank == 1 ? 12 : 11) << "rank " << rank;
   }
-  EXPECT_EQ(screen.text(14, 1, 79), bars);
+  EXPECT_EQ(screen.text(14, 1, 80), "\u255a" + bars + "\u255d");
+  for (int row = 4; row <= 13; ++row) EXPECT_EQ(screen.text(row, 80, 1), "\u2551") << row;
   EXPECT_EQ(screen.cell(14, 79).fg, 14);
   run.type("\r");
   ASSERT_TRUE(visit::farewell(caller));

@@ -45,8 +45,9 @@ TEST_F(Visit, farewellIsCentredInYellowWithTheNamesInTheirColours) {
   ASSERT_TRUE(visit::farewell(caller));
   ASSERT_TRUE(run.expectExit(0));
 
-  // The last clear screen, a line end, then the two texts centred on rows 2 and 4.
-  EXPECT_NE(run.caller().log().find("\x1b[1;37;40m\x1b[2J\r\n"
+  // The closed stand over the last clear screen, the cursor back at the top left, a line end,
+  // then the two texts centred on rows 2 and 4.
+  EXPECT_NE(run.caller().log().find("\x1b[1;1f\x1b[1;37;40m\x1b[0m\r\n"
                                     "\x1b[2;25f\x1b[1;33;40mThank you for using \x1b[0m"
                                     "\x1b[1;31;40mSprizzle!\x1b[0m\x1b[1;33;40m\x1b[0m\r\n\r\n"
                                     "\x1b[4;22f\x1b[1;36;40mPlease wait while \x1b[0m"

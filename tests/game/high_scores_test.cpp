@@ -228,6 +228,29 @@ TEST_F(FinishPlay, answerYShowsTheAnsiBulletinBeforeLeaving) {
   EXPECT_TRUE(t.console.keys.empty());
 }
 
+// The closing-time frame under the checking lines, the cash to the cent in view before the
+// question, the frame over the top ten, and the closed stand last.
+TEST_F(FinishPlay, framesTheEndOfThePlayAndShowsTheFinalCashToTheCent) {
+  for (const char* screen : {"spz9", "spz15", "spz16"})
+    put(std::string(screen) + ".dat", "<" + std::string(screen) + ">\r\n");
+  keys("y\r");
+  EXPECT_THROW(game::finishPlay(t.kit, config, Money::fromCount(123400), Money()),
+               platform::ProgramEnd);
+  const std::string text = testing_support::withoutEscapes(t.console.written);
+  const std::vector<std::string> inOrder = {"<spz15>",      "-- Checking ALLTIME HIGH SCORE --",
+                                            "$12.34",       "Would you like to view the TOP TEN",
+                                            " 1. John Doe", "<spz9>",
+                                            "Press <",      "<spz16>"};
+  size_t at = 0;
+  for (const auto& piece : inOrder) {
+    const size_t found = text.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << piece << " after " << at << " in " << text;
+    at = found + piece.size();
+  }
+  EXPECT_EQ(testing_support::textsAt(t.console.written, 11, 37),
+            std::vector<std::string>{"$12.34"});
+}
+
 TEST_F(FinishPlay, anyOtherAnswerLeavesAtOnce) {
   keys("x\r");
   EXPECT_THROW(game::finishPlay(t.kit, config, Money::fromCount(20000), Money()),

@@ -24,7 +24,8 @@ using Texts = std::vector<std::string>;
 
 const char* const kScreens[] = {"spz1.dat",  "spz2.dat",  "spz4.dat",  "spz5.dat",  "spz6.dat",
                                 "spz7.dat",  "spz8.dat",  "spz10.dat", "spz11.dat", "spz12.dat",
-                                "spz13.dat", "spz14.dat", "spz18.dat", "SPZ17.dat"};
+                                "spz13.dat", "spz14.dat", "spz18.dat", "SPZ17.dat", "spz9.dat",
+                                "spz15.dat", "spz16.dat"};
 
 class Play : public testing_support::LocalPlayerTest {
  protected:
