@@ -12,6 +12,12 @@ const char* const kPath = "CHAIN.TXT";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes = fuzz::bytesOf(data, size);
+  dropfiles::DoorState refused;
+  if (fuzz::refusedAsNoText(bytes, kPath, [&] {
+        refused.dropFilePath = kPath;
+        dropfiles::parseChainTxt(refused, bytes);
+      }))
+    return 0;
   dropfiles::DoorState ds;
   fuzz::fillUntouched(ds);
   ds.dropFilePath = kPath;

@@ -23,6 +23,8 @@
 #include "door_state_fields.h"
 #include "dropfiles/door_state.h"
 #include "dropfiles/drop_files.h"
+#include "dropfiles/line_file.h"
+#include "errors/kit_error.h"
 #include "support/text_bytes.h"
 #include "text/text_parts.h"
 
@@ -69,8 +71,36 @@ inline void requireWroteOnly(const dropfiles::DoorState& after,
   require(stray.empty(), rule, "fields written that the format does not name: " + joined(stray));
 }
 
+// What the line-file reader refuses before reading a line, said again from the bytes: a NUL
+// byte, or a line longer than the longest a BBS writes, before any Ctrl-Z.
+inline bool isDamagedText(std::string_view bytes) {
+  const std::string_view text = bytes.substr(0, bytes.find('\x1a'));
+  if (text.find('\0') != std::string_view::npos) return true;
+  size_t run = 0;
+  for (const char c : text) {
+    run = c == '\r' || c == '\n' ? 0 : run + 1;
+    if (run > dropfiles::kLongestLine) return true;
+  }
+  return false;
+}
+
+// True when the bytes are no text and the reader refused them so; the reader must not take them.
+template <typename Read>
+bool refusedAsNoText(std::string_view bytes, std::string_view path, Read read) {
+  if (!isDamagedText(bytes)) return false;
+  try {
+    read();
+  } catch (const errors::KitError& e) {
+    require(e.errorNumber() == errors::kInputPastEnd, "a damaged line file is Input Past End");
+    require(e.path() == path, "the run-time failure names the file");
+    return true;
+  }
+  fail("a file that is no text is refused", std::string(bytes));
+  return true;
+}
+
 // Runs a reader on a drop file's bytes: true when it read them, false when it refused them as
-// too small, which only a file under the format's minimum may be, named by its path.
+// too small (only a file under the format's minimum may be) or as no text, named by its path.
 template <typename Read>
 bool readOrTooSmall(std::string_view bytes, size_t minimum, std::string_view path, Read read) {
   try {
@@ -80,6 +110,11 @@ bool readOrTooSmall(std::string_view bytes, size_t minimum, std::string_view pat
     require(bytes.size() < minimum,
             "only a file under " + std::to_string(minimum) + " bytes is too small");
     require(e.path() == path, "the too-small message names the file");
+  } catch (const errors::KitError& e) {
+    // Any other refusal is for a file that is no text: a NUL byte or an endless line.
+    if (!isDamagedText(bytes)) throw;
+    require(e.errorNumber() == errors::kInputPastEnd, "a damaged line file is Input Past End");
+    require(e.path() == path, "the run-time failure names the file");
   }
   return false;
 }

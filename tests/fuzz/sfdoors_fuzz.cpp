@@ -20,6 +20,8 @@ void parse(dropfiles::DoorState& ds, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes = fuzz::bytesOf(data, size);
+  dropfiles::DoorState refused;
+  if (fuzz::refusedAsNoText(bytes, kPath, [&] { parse(refused, bytes); })) return 0;
 
   dropfiles::DoorState untouched;
   fuzz::fillUntouched(untouched);

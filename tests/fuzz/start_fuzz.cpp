@@ -26,7 +26,6 @@
 
 namespace {
 
-
 const fuzz::ScratchDirectory& scratch() {
   static const fuzz::ScratchDirectory directory("start");
   return directory;

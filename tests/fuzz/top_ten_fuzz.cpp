@@ -55,9 +55,10 @@ void checkEntry(const bulletins::Scores& before, const bulletins::Names& beforeN
   for (int i = 0; i < at; ++i)
     fuzz::require(after[static_cast<size_t>(i)] >= score, "only better or equal scores stay ahead");
   fuzz::require(before[static_cast<size_t>(at)] < score, "a score enters where it beats the entry");
-  if (sortedBestFirst(before) && timesListed(beforeNames, userName) <= 1) {
+  if (sortedBestFirst(before) && timesListed(beforeNames, bulletins::storedName(userName)) <= 1) {
     fuzz::require(sortedBestFirst(after), "a sorted list stays sorted");
-    fuzz::require(timesListed(afterNames, userName) == 1, "a caller is listed once");
+    fuzz::require(timesListed(afterNames, bulletins::storedName(userName)) == 1,
+                  "a caller is listed once");
   }
 }
 

@@ -74,6 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   dropfiles::DoorState ds = fromDoorSys;
   ds.dropFilePath = "USERINFO.DAT";
+  if (fuzz::refusedAsNoText(bytes, "USERINFO.DAT", [&] {
+        dropfiles::DoorState refused = fromDoorSys;
+        refused.dropFilePath = "USERINFO.DAT";
+        dropfiles::parseUserInfo(refused, bytes);
+      }))
+    return 0;
   dropfiles::parseUserInfo(ds, bytes);
   fuzz::require(ds.dropFileKind == dropfiles::kUserInfoKind, "the kind is 8");
   fuzz::require(ds.errorCorrecting == 0 || ds.errorCorrecting == 1, "error correction is 1 or 0");
