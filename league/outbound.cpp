@@ -5,11 +5,14 @@
 #include "bulletins/top_ten.h"
 #include "game/game_files.h"
 #include "game/high_scores.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace league {
 
 namespace {
+
+constexpr int kBusyTries = 30;
 
 std::string hex(int value, int digits) {
   constexpr char kDigits[] = "0123456789abcdef";
@@ -83,6 +86,7 @@ class BusyFlag {
  public:
   BusyFlag(platform::FileSystem& files, std::string path)
       : files_(files), path_(std::move(path)), held_(files_.createExclusive(path_)) {}
+  bool retry() { return held_ = files_.createExclusive(path_); }
   ~BusyFlag() {
     if (!held_) return;
     try {
@@ -111,7 +115,12 @@ void attachFor(platform::FileSystem& files, const Config& config, const Member& 
   if (copies.empty()) return;
   const FloFiles outbound = floFiles(config, member.address);
   files.makeDirectories(outbound.directory);
+  // binkd holds the flag for the length of a session with that member, mostly seconds.
   BusyFlag busy(files, outbound.busy);
+  for (int tries = 1; !busy.held() && tries < kBusyTries; ++tries) {
+    platform::pauseMs(1000);
+    busy.retry();
+  }
   if (!busy.held()) {
     log.line("binkd is busy with " + addressText(member.address) + " (" + outbound.busy +
              "); its packets wait in " + waiting + " for the next run");

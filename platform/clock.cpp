@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -40,5 +41,11 @@ std::string timeText(const WallTime& t) {
 }
 
 std::string hoursMinutesText(const WallTime& t) { return timeText(t).substr(0, 5); }
+
+void pauseMs(int milliseconds) {
+  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
 
 }  // namespace platform

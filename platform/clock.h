@@ -31,6 +31,10 @@ class SystemClock : public Clock {
   int64_t monotonicMs() const override;
 };
 
+// Sleeps the calling thread for about that long; for a batch program that waits for another
+// program to let go of a file, never for the door's input loop.
+void pauseMs(int milliseconds);
+
 // "mm-dd-yyyy"
 std::string dateText(const WallTime& t);
 // "hh:mm:ss", 24-hour

@@ -201,7 +201,149 @@ TEST_F(League, threeBbsesShowOneTopTenAndTheNextMonthOnlyTheNewStandings) {
   }
   EXPECT_TRUE(sameEverywhere("league.blt"));
   EXPECT_TRUE(sameEverywhere("leaguelm.blt"));
-  ::testing::Test::RecordProperty("bulletin", a->door().read("league.blt"));
+  for (Bbs* bbs : all()) {
+    league::record("January's league.blt on " + bbs->name(), bbs->door().read("league.blt"));
+    league::record("leaguelm.blt (December) on " + bbs->name(), bbs->door().read("leaguelm.blt"));
+  }
+}
+
+// A door directory of a BBS that is not what it says it is: its top ten holds one entry, and
+// league.cfg sends its packets through the given outbound.
+class ImpostorDoor {
+ public:
+  ImpostorDoor(const std::string& address, const std::string& name, const std::string& player,
+               const std::string& outbound) {
+    dir.writeGameFiles("12-05-2026", 12);
+    std::string list = "SPRZL33.BLT\r\n 999 ," + player + "\r\n";
+    for (int i = 0; i < 9; ++i) list += " 0 ,NO NAME\r\n";
+    dir.write("sprzl33.bul", list);
+    dir.write("league.cfg", "address " + address + "\nname " + name + "\noutbound " + outbound +
+                                "\ninbound " + dir.pathOf("in") +
+                                "\nmember 21:1/200 Sea Breeze BBS\n");
+  }
+  DoorDir dir;
+};
+
+std::string logOf(const Bbs& bbs) { return bbs.door().read("league.log"); }
+
+TEST_F(League, strangersAndDamagedAndRepeatedPacketsAreRefusedAndLoggedWhileTheRestImport) {
+  for (Bbs* bbs : all()) bbs->door().writeGameFiles("12-05-2026", 12);
+  startAll();
+  ASSERT_NO_FATAL_FAILURE(play(*a, "Ann Archer", kDecember));
+  ASSERT_NO_FATAL_FAILURE(runLeague(*a, "export", kDecember));
+
+  // A BBS outside the league whose packet a member's binkd carries in a password session.
+  ImpostorDoor outsider("21:1/999", "Outsider BBS", "Otto Outsider", a->ftn("outbound"));
+  ASSERT_EQ(league::runLeague(outsider.dir.path(), "export", kDecember).status, 0);
+
+  // A system without a password that calls Sea Breeze with a packet made out as Harbour
+  // Lights', numbered well above Harbour Lights' own.
+  const std::string stranger = root_ + "/stranger";
+  ImpostorDoor spoof("21:1/100", "Harbour Lights BBS", "Mallory Fake", stranger + "/outbound");
+  std::filesystem::create_directories(spoof.dir.pathOf("league"));
+  league::writeFile(spoof.dir.pathOf("league/sequence"), "50\n");
+  ASSERT_EQ(league::runLeague(spoof.dir.path(), "export", kDecember).status, 0);
+  league::writeFile(stranger + "/binkd.conf",
+                    league::strangerBinkdConf(
+                        stranger, "21:9/999",
+                        "node 21:1/200@league 127.0.0.1:" + std::to_string(b->port()) + " -"));
+  league::Daemon call({"binkd", "-p", stranger + "/binkd.conf"}, stranger + "/binkd.out");
+
+  ASSERT_TRUE(waitForPackets(b->ftn("inbound"), 2)) << b->binkdLog();
+  ASSERT_TRUE(waitForPackets(b->ftn("unsecure"), 1))
+      << readFile(stranger + "/binkd.out") << readFile(stranger + "/binkd.log");
+  ASSERT_TRUE(waitForPackets(c->ftn("inbound"), 1)) << c->binkdLog();
+  // What a broken transfer or a broken disk leaves in the secure inbound.
+  const std::string genuine = a->door().read("league/current/21-1-100.lgp");
+  league::writeFile(b->ftn("inbound/league-21-1-300-00000009.lgp"),
+                    genuine.substr(0, genuine.size() - 12));
+  league::writeFile(b->ftn("inbound/league-21-1-300-00000010.lgp"), "\x1f\x8b\x08\0garbage\xff");
+
+  for (Bbs* bbs : {b.get(), c.get()}) ASSERT_NO_FATAL_FAILURE(runLeague(*bbs, "import", kDecember));
+  const std::string bulletin = b->door().read("league.blt");
+  EXPECT_TRUE(showsPlayer(bulletin, "Ann Archer", "Harbour Lights")) << bulletin;
+  EXPECT_EQ(bulletin.find("Otto"), std::string::npos) << bulletin;
+  EXPECT_EQ(bulletin.find("Mallory"), std::string::npos) << bulletin;
+  EXPECT_EQ(withoutDateLine(bulletin), withoutDateLine(c->door().read("league.blt")));
+  const std::string log = logOf(*b);
+  for (const std::string& refusal :
+       {"refused " + b->ftn("unsecure/league-21-1-100-00000051.lgp") +
+            ": it came in a session without a password (the non-secure inbound)",
+        "refused " + b->ftn("inbound/league-21-1-999-00000001.lgp") +
+            ": it is from 21:1/999, which is not a member of this league",
+        "refused " + b->ftn("inbound/league-21-1-300-00000009.lgp") +
+            ": damaged: cut short (no end line)",
+        "refused " + b->ftn("inbound/league-21-1-300-00000010.lgp") +
+            ": damaged: not a league packet"})
+    EXPECT_NE(log.find(refusal), std::string::npos) << refusal << "\nnot in:\n" << log;
+  EXPECT_NE(log.find("import: 1 imported, 0 duplicates dropped, 4 refused, 0 held"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(packetsIn(b->ftn("inbound")).empty());
+  EXPECT_TRUE(packetsIn(b->ftn("unsecure")).empty());
+  EXPECT_EQ(packetsIn(b->door().pathOf("league/refused")).size(), 4u);
+
+  // The same packet once more, queued again on Harbour Lights and carried by binkd.
+  league::writeFile(a->door().pathOf("league/out/21-1-200/league-21-1-100-00000001.lgp"), genuine);
+  ASSERT_NO_FATAL_FAILURE(runLeague(*a, "import", kDecember));
+  ASSERT_TRUE(waitForPackets(b->ftn("inbound"), 1)) << a->binkdLog();
+  ASSERT_NO_FATAL_FAILURE(runLeague(*b, "import", kDecember));
+  EXPECT_NE(logOf(*b).find("dropped " + b->ftn("inbound/league-21-1-100-00000001.lgp") +
+                           ": sequence 1 of 21:1/100 is not newer than 1, already imported"),
+            std::string::npos)
+      << logOf(*b);
+  EXPECT_EQ(withoutDateLine(b->door().read("league.blt")), withoutDateLine(bulletin));
+  EXPECT_TRUE(packetsIn(b->ftn("inbound")).empty());
+  league::record("Sea Breeze's league.log after the faults", logOf(*b));
+  league::record("Sea Breeze's league.blt after the faults", b->door().read("league.blt"));
+}
+
+TEST_F(League, aMemberWhoseClockIsADayBehindLandsInTheMonthItsPacketNames) {
+  constexpr const char* kNewYear = "@2027-01-01 10:00:00";
+  constexpr const char* kOldYear = "@2026-12-31 10:00:00";  // Sea Breeze's clock
+  a->door().writeGameFiles("01-01-2027", 1);
+  b->door().writeGameFiles("12-31-2026", 12);
+  c->door().writeGameFiles("01-01-2027", 1);
+  startAll();
+  ASSERT_NO_FATAL_FAILURE(play(*a, "Ann Archer", kNewYear));
+  ASSERT_NO_FATAL_FAILURE(play(*b, "Bea Breeze", kOldYear));
+  ASSERT_NO_FATAL_FAILURE(play(*c, "Cy Dune", kNewYear));
+  ASSERT_NO_FATAL_FAILURE(runLeague(*a, "export", kNewYear));
+  ASSERT_NO_FATAL_FAILURE(runLeague(*b, "export", kOldYear));
+  ASSERT_NO_FATAL_FAILURE(runLeague(*c, "export", kNewYear));
+  ASSERT_TRUE(waitForEveryDelivery());
+  ASSERT_NO_FATAL_FAILURE(runLeague(*a, "import", kNewYear));
+  ASSERT_NO_FATAL_FAILURE(runLeague(*b, "import", kOldYear));
+  ASSERT_NO_FATAL_FAILURE(runLeague(*c, "import", kNewYear));
+
+  // Sea Breeze's December standing is in last month's table on the others, not in January's.
+  for (Bbs* bbs : {a.get(), c.get()}) {
+    const std::string january = bbs->door().read("league.blt");
+    EXPECT_TRUE(showsPlayer(january, "Ann Archer", "Harbour")) << january;
+    EXPECT_TRUE(showsPlayer(january, "Cy Dune", "Dune Top")) << january;
+    EXPECT_FALSE(showsPlayer(january, "Bea Breeze", "Sea Breeze")) << january;
+    const std::string december = bbs->door().read("leaguelm.blt");
+    EXPECT_NE(december.find("Standings for 2026-12"), std::string::npos) << december;
+    EXPECT_TRUE(showsPlayer(december, "Bea Breeze", "Sea Breeze")) << december;
+  }
+  // On Sea Breeze it is still December: the January packets wait for January.
+  const std::string december = b->door().read("league.blt");
+  EXPECT_NE(december.find("Standings for 2026-12"), std::string::npos) << december;
+  EXPECT_TRUE(showsPlayer(december, "Bea Breeze", "Sea Breeze")) << december;
+  EXPECT_FALSE(showsPlayer(december, "Ann Archer", "Harbour")) << december;
+  EXPECT_EQ(packetsIn(b->door().pathOf("league/held")).size(), 2u);
+  EXPECT_NE(logOf(*b).find("has not begun on this BBS's clock yet"), std::string::npos)
+      << logOf(*b);
+  league::record("Sea Breeze's league.log with its clock a day behind", logOf(*b));
+
+  ASSERT_NO_FATAL_FAILURE(runLeague(*b, "import", "@2027-01-01 10:05:00"));
+  EXPECT_TRUE(packetsIn(b->door().pathOf("league/held")).empty());
+  EXPECT_TRUE(sameEverywhere("league.blt"));
+  EXPECT_TRUE(sameEverywhere("leaguelm.blt"));
+  league::record("league.blt on Sea Breeze once its clock reached January",
+                 b->door().read("league.blt"));
+  league::record("leaguelm.blt on Sea Breeze once its clock reached January",
+                 b->door().read("leaguelm.blt"));
 }
 
 }  // namespace

@@ -153,7 +153,29 @@ void Bbs::startBinkd() {
 std::string Bbs::binkdLog() const { return readFile(ftn("binkd.log")); }
 
 LeagueResult Bbs::league(std::string_view command, std::string_view faketime) const {
-  const std::string errors = door_.pathOf("league.stderr");
+  return runLeague(door_.path(), command, faketime);
+}
+
+std::string strangerBinkdConf(const std::string& home, const std::string& address,
+                              const std::string& nodeLine) {
+  for (const char* folder : {"outbound", "inbound", "temp"})
+    std::filesystem::create_directories(home + "/" + folder);
+  return "domain league " + home + "/outbound 21\naddress " + address +
+         "@league\nsysname \"Stranger\"\nsysop \"Stranger\"\nlocation \"Nowhere\"\n" +
+         "nodeinfo 115200,TCP,BINKP\nlog " + home + "/binkd.log\npid-file " + home +
+         "/binkd.pid\ninbound " + home + "/inbound\ninbound-nonsecure " + home +
+         "/inbound\ntemp-inbound " + home + "/temp\nrescan-delay 2\n" + nodeLine + "\n";
+}
+
+void record(const std::string& title, const std::string& text) {
+  const char* file = std::getenv("SPRIZZLE_LEAGUE_RECORD");
+  if (file == nullptr || *file == '\0') return;
+  std::ofstream(file, std::ios::app) << "==== " << title << "\n" << text << "\n";
+}
+
+LeagueResult runLeague(const std::string& doorDirectory, std::string_view command,
+                       std::string_view faketime) {
+  const std::string errors = doorDirectory + "/league.stderr";
   std::vector<std::string> argv{SPRIZZLE_LEAGUE_BINARY, std::string(command)};
   std::vector<std::string> env{
       "PATH=" + environmentValue("PATH"),
@@ -173,7 +195,7 @@ LeagueResult Bbs::league(std::string_view command, std::string_view faketime) co
     ::dup2(null, 1);
     ::dup2(out, 2);
     ::closefrom(3);
-    if (::chdir(door_.path().c_str()) != 0) ::_exit(126);
+    if (::chdir(doorDirectory.c_str()) != 0) ::_exit(126);
     ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
   }

@@ -40,6 +40,18 @@ struct LeagueResult {
   std::string errors;  // what it wrote to standard error
 };
 
+// sprizzle-league in a door directory, with its clock at the faketime value.
+LeagueResult runLeague(const std::string& doorDirectory, std::string_view command,
+                       std::string_view faketime);
+
+// A binkd configuration of a system outside the league, for calls the test makes itself.
+std::string strangerBinkdConf(const std::string& home, const std::string& address,
+                              const std::string& nodeLine);
+
+// Appends to the file $SPRIZZLE_LEAGUE_RECORD names, when it names one: what a run showed,
+// kept for the notes of a change.
+void record(const std::string& title, const std::string& text);
+
 class Bbs {
  public:
   // letter: 'a', 'b' or 'c', as in the guide.
