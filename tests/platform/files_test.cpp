@@ -86,6 +86,23 @@ TEST_F(ScratchDir, copyToADirectoryKeepsTheName) {
   EXPECT_EQ(files.readFile("bull/other.txt"), "bulletin");
 }
 
+TEST_F(ScratchDir, folderOperationsOfTheLeagueListCreateAndMove) {
+  files.makeDirectories("out/21-1-200");
+  EXPECT_TRUE(files.directoryExists("out/21-1-200"));
+  files.makeDirectories("out/21-1-200");  // already there: nothing to do
+  files.writeFileAtomic("out/b.lgp", "b");
+  files.writeFileAtomic("out/a.lgp", "a");
+  EXPECT_EQ(files.listFiles("out"), (std::vector<std::string>{"a.lgp", "b.lgp"}));
+  files.moveFile("out/a.lgp", "out/21-1-200/a.lgp");
+  EXPECT_EQ(files.listFiles("out/21-1-200"), std::vector<std::string>{"a.lgp"});
+  EXPECT_EQ(files.readFile("out/21-1-200/a.lgp"), "a");
+  // A busy flag is taken once; the second try finds it.
+  EXPECT_TRUE(files.createExclusive("out/000100c8.bsy"));
+  EXPECT_FALSE(files.createExclusive("out/000100c8.bsy"));
+  EXPECT_EQ(files.currentDirectory(), std::filesystem::current_path().string());
+  EXPECT_THROW(files.listFiles("missing"), platform::IoError);
+}
+
 TEST_F(ScratchDir, anAppendThatDoesNotFitWholeLeavesTheFileAsItWas) {
   files.appendFile("sprzl.log", "FIRST LINE\r\n");
   // Room for five more bytes: the write takes them, then fails.
