@@ -186,15 +186,14 @@ ShownText buildShowText(Kit& kit, std::string text, const TextOptions& options) 
 void showText(Kit& kit, const std::string& text, const TextOptions& options) {
   ShownText shown = buildShowText(kit, text, options);
   kit.mirror.feed(shown.output);
+  // The caller's copy goes first, so that an echo never waits behind the console's.
+  if (kit.ds.localMode == 0)
+    kit.sys.line.sendString(options.bell ? shown.output + '\a' : shown.output);
   if (kit.ds.screenDisplayOn == -1) {
     kit.sys.console.moveCursor(shown.row, shown.column);
     kit.sys.console.write(shown.output);
   }
-  if (kit.ds.localMode == 0) {
-    if (options.bell) shown.output += '\a';
-    kit.sys.line.sendString(shown.output);
-    pollCarrierEvent(kit);
-  }
+  if (kit.ds.localMode == 0) pollCarrierEvent(kit);
   if (options.newLine) newLines(kit, 1);
   kit.sys.console.setAttribute(kWhite, kBlack, false);
   kit.ds.literalText = 0;

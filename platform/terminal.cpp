@@ -1,12 +1,11 @@
 #include "platform/terminal.h"
 
-#include <langinfo.h>
 #include <strings.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -81,17 +80,24 @@ void installExitHooks() {
 
 }  // namespace
 
+// Read from the environment as the C library's setlocale would choose (LC_ALL, then LC_CTYPE,
+// then LANG), without loading the locale itself: that alone would cost the door a sixth of
+// its memory.
 bool localeIsUtf8() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current != nullptr ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset != nullptr &&
-           (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+  const char* chosen = nullptr;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      chosen = value;
+      break;
+    }
   }
-  std::setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
+  if (chosen == nullptr) return false;
+  const char* dot = std::strchr(chosen, '.');
+  if (dot == nullptr) return false;
+  std::string codeset(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  return strcasecmp(codeset.c_str(), "UTF-8") == 0 || strcasecmp(codeset.c_str(), "UTF8") == 0;
 }
 
 Terminal::Terminal() : Terminal(0, 1, localeIsUtf8()) {}

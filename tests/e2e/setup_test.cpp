@@ -46,7 +46,7 @@ SetupResult runSetup(const std::string& screens, const std::vector<std::string>&
       "TZ=UTC ASAN_OPTIONS=verify_asan_link_order=0:\"$ASAN_OPTIONS\" LD_PRELOAD=" +
       shellWord(kFaketimeLibrary) + " FAKETIME=" + shellWord(kClock) + " sh " +
       shellWord(setupScript().string()) + " --screens " + shellWord(screens) + " --sprizzle " +
-      shellWord(SPRIZZLE_BINARY);
+      shellWord(SPRIZZLE_PRELOADABLE_BINARY);
   for (const auto& argument : arguments) command += " " + shellWord(argument);
   command += " 2>&1 </dev/null";
   SetupResult result;
@@ -93,9 +93,10 @@ TEST(Setup, makesADoorDirectoryThatAVisitPlaysIn) {
   DoorDir dir(DoorDir::Contents::kEmpty);
   SetupResult setup = runSetup(screens.path(), {"--bbs-name", kBbsName, dir.path()});
   ASSERT_EQ(setup.status, 0) << setup.output;
-  EXPECT_NE(setup.output.find("cd " + dir.path() + " && " + std::string(SPRIZZLE_BINARY) + " " +
-                              dir.pathOf("sprizzle.cfg")),
-            std::string::npos)
+  EXPECT_NE(
+      setup.output.find("cd " + dir.path() + " && " + std::string(SPRIZZLE_PRELOADABLE_BINARY) +
+                        " " + dir.pathOf("sprizzle.cfg")),
+      std::string::npos)
       << setup.output;
   EXPECT_EQ(dir.read("sprizzle.cfg"),
             dir.pathOf("DOOR.SYS") + "\r\n" + kBbsName + "\r\nnot used\r\nnot used\r\n");

@@ -81,7 +81,8 @@ DoorRun::~DoorRun() {
 }
 
 void DoorRun::start(const std::string& workingDirectory) {
-  std::vector<std::string> argv{SPRIZZLE_BINARY};
+  std::vector<std::string> argv{options_.faketime.empty() ? SPRIZZLE_BINARY
+                                                          : SPRIZZLE_PRELOADABLE_BINARY};
   argv.insert(argv.end(), options_.arguments.begin(), options_.arguments.end());
 
   // A small, fixed environment, so the door sees only what a BBS would give it.
