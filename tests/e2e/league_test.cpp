@@ -247,7 +247,8 @@ TEST_F(League, strangersAndDamagedAndRepeatedPacketsAreRefusedAndLoggedWhileTheR
                     league::strangerBinkdConf(
                         stranger, "21:9/999",
                         "node 21:1/200@league 127.0.0.1:" + std::to_string(b->port()) + " -"));
-  league::Daemon call({"binkd", "-p", stranger + "/binkd.conf"}, stranger + "/binkd.out");
+  league::Daemon call({league::binkdProgram(), "-p", stranger + "/binkd.conf"},
+                      stranger + "/binkd.out");
 
   ASSERT_TRUE(waitForPackets(b->ftn("inbound"), 2)) << b->binkdLog();
   ASSERT_TRUE(waitForPackets(b->ftn("unsecure"), 1))

@@ -56,6 +56,10 @@ std::optional<int> reap(pid_t pid, const Deadline& deadline) {
 
 }  // namespace
 
+std::string binkdProgram() {
+  return std::filesystem::exists("/usr/sbin/binkd") ? "/usr/sbin/binkd" : "binkd";
+}
+
 int freeLoopbackPort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -146,7 +150,7 @@ void Bbs::configure(const std::vector<std::pair<std::string, int>>& hostPorts) {
 }
 
 void Bbs::startBinkd() {
-  binkd_ = std::make_unique<Daemon>(std::vector<std::string>{"binkd", ftn("binkd.conf")},
+  binkd_ = std::make_unique<Daemon>(std::vector<std::string>{binkdProgram(), ftn("binkd.conf")},
                                     ftn("binkd.out"));
 }
 

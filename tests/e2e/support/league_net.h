@@ -15,6 +15,9 @@
 // files of docs/LEAGUE.md as written there.
 namespace e2e::league {
 
+// The binkd program: Debian puts it in /usr/sbin, which a user's PATH often lacks.
+std::string binkdProgram();
+
 // A free TCP port on 127.0.0.1, as the kernel hands one out.
 int freeLoopbackPort();
 
