@@ -347,9 +347,10 @@ TEST_F(AsNobody, aBulletinThatCannotBeWrittenIsReportedByTheKitAndKept) {
   ASSERT_TRUE(load::plainBulletinIsWhole(plain, shown));
   ASSERT_TRUE(load::ansiBulletinIsWhole(ansi, shown));
   dir.writeDoorSys(doorSys);
-  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
-    if (entry.path().filename() != "SPRZL33.BLT")
-      ASSERT_EQ(::lchown(entry.path().c_str(), load::kNobody, load::kNoGroup), 0) << entry.path();
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (entry.path().filename() == "SPRZL33.BLT") continue;
+    ASSERT_EQ(::lchown(entry.path().c_str(), load::kNobody, load::kNoGroup), 0) << entry.path();
+  }
   ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
 
   std::unique_ptr<DoorRun> run = runAsNobody(clockAt(kFastClock));
