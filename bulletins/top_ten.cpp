@@ -20,10 +20,13 @@ constexpr size_t kShortestList = 10;
 const std::string kCrLf = "\r\n";
 const std::string kEsc = "\x1b";
 constexpr char kDoubleBar = static_cast<char>(205);
+constexpr char kMiddleDot = static_cast<char>(250);
+constexpr size_t kOpenRankDots = 55;  // columns 16 to 70, to the end of the score field
+const std::string kNoName = "NO NAME";
 
 std::string newListText(const std::string& programFileBase) {
   std::string text = ownBulletinName(programFileBase) + kCrLf;
-  for (int i = 0; i < kRanks; ++i) text += "0,NO NAME" + kCrLf;
+  for (int i = 0; i < kRanks; ++i) text += "0," + kNoName + kCrLf;
   return text;
 }
 
@@ -53,12 +56,19 @@ std::string plainEntry(int rank, int32_t score, const std::string& name) {
   return line + scoreField(score) + kCrLf;
 }
 
+// A rank nobody holds yet: the list keeps "0,NO NAME" there, but the caller's screen shows a
+// dotted place to take rather than a player called NO NAME with nothing.
+bool isOpenRank(int32_t score, const std::string& name) { return score == 0 && name == kNoName; }
+
 // The score field always starts at column 61; a gap of 0 or less goes into the sequence as it is.
 std::string ansiEntry(int rank, int32_t score, const std::string& name) {
   const std::string colour = kEsc + (rank == 1 ? "[1;31;40m" : "[1;36;40m");
+  const std::string indent = rank == 10 ? "[10C" : "[11C";
+  if (isOpenRank(score, name))
+    return colour + kEsc + indent + entryText(rank, "") + kEsc + "[0;36;40m" +
+           std::string(kOpenRankDots, kMiddleDot) + kCrLf;
   const std::string e = entryText(rank, name);
   const int gap = (rank == 10 ? 50 : 49) - static_cast<int>(e.size());
-  const std::string indent = rank == 10 ? "[10C" : "[11C";
   return colour + kEsc + indent + e + colour + kEsc + "[" + std::to_string(gap) + "C" +
          scoreField(score) + kCrLf;
 }

@@ -260,10 +260,11 @@ TEST(BulletinTexts, ansiBulletinMovesTheCursorToColumns16And61) {
   expected += red + kEsc + "[11C" + " 1. John Doe" + red + kEsc + "[37C" + right10(1500) + "\r\n";
   expected += cyan + kEsc + "[11C" + " 2. Ann Lee" + cyan + kEsc + "[38C" + right10(900) + "\r\n";
   expected += cyan + kEsc + "[11C" + " 3. Bo" + cyan + kEsc + "[43C" + right10(12) + "\r\n";
+  // Ranks nobody holds show dim dots to column 70, not "NO NAME" and a score of 0.
+  const std::string dots = kEsc + "[0;36;40m" + std::string(55, '\xfa') + "\r\n";
   for (int rank = 4; rank <= 9; ++rank)
-    expected += cyan + kEsc + "[11C" + " " + std::to_string(rank) + ". NO NAME" + cyan + kEsc +
-                "[38C" + right10(0) + "\r\n";
-  expected += cyan + kEsc + "[10C" + " 10. NO NAME" + cyan + kEsc + "[38C" + right10(0) + "\r\n";
+    expected += cyan + kEsc + "[11C" + " " + std::to_string(rank) + ". " + dots;
+  expected += cyan + kEsc + "[10C" + " 10. " + dots;
   expected += kEsc + "[1;33;40m" + kDoubleBars + "\r\n";
   EXPECT_EQ(texts.ansi, expected);
 }

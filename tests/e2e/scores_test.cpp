@@ -287,6 +287,16 @@ TEST(TopTen, threeCallersMakeTheListAndBothBulletinsAndTheirCopies) {
     const Entry& e = all[static_cast<size_t>(rank - 1)];
     const std::string number = std::to_string(rank) + ". ";
     const int numberColumn = 16 - static_cast<int>(number.size());
+    if (e.score == 0 && e.name == "NO NAME") {
+      // A rank nobody holds: dim dots from column 16 to the end of the score field.
+      std::string dots;
+      for (int i = 0; i < 55; ++i) dots += "\u00b7";
+      EXPECT_EQ(screen.text(row, numberColumn, static_cast<int>(number.size()) + 55), number + dots)
+          << screen.dump();
+      EXPECT_EQ(screen.cell(row, 16).fg, 3) << "rank " << rank;
+      EXPECT_EQ(screen.cell(row, 70).fg, 3) << "rank " << rank;
+      continue;
+    }
     const int length = static_cast<int>(number.size() + e.name.size());
     EXPECT_EQ(screen.text(row, numberColumn, length), number + e.name) << screen.dump();
     EXPECT_EQ(screen.cell(row, numberColumn - 1).text, " ");

@@ -182,6 +182,12 @@ std::string ansiBulletin(const TopTenEntries& entries, std::string_view date,
   for (int rank = 1; rank <= 10; ++rank) {
     const TopTenEntry& entry = entries[static_cast<size_t>(rank - 1)];
     const std::string colour = kEsc + (rank == 1 ? "[1;31;40m" : "[1;36;40m");
+    if (entry.score == 0 && entry.name == "NO NAME") {
+      // A rank nobody holds: dim dots to the end of the score field instead of the filler.
+      out += colour + kEsc + (rank == 10 ? "[10C" : "[11C") + entryText(rank, "") + kEsc +
+             "[0;36;40m" + std::string(55, '\xfa') + "\r\n";
+      continue;
+    }
     const std::string e = entryText(rank, entry.name);
     // The score field starts at column 61 whatever the name's length.
     const int gap = (rank == 10 ? 50 : 49) - static_cast<int>(e.size());
@@ -232,8 +238,14 @@ AssertionResult ansiBulletinIsWhole(std::string_view bytes, TopTenEntries& entri
     return notWhole("sprzl33g.blt", "no date line", bytes);
   static const std::regex kEntry(
       "\x1b\\[1;3[16];40m\x1b\\[1[01]C (\\d+)\\. (.*)\x1b\\[1;3[16];40m\x1b\\[-?\\d+C( *-?\\d+)");
+  static const std::regex kOpenRank(
+      "\x1b\\[1;3[16];40m\x1b\\[1[01]C (\\d+)\\. \x1b\\[0;36;40m\xfa{55}");
   for (size_t rank = 1; rank <= 10; ++rank) {
     std::smatch m;
+    if (std::regex_match((*lines)[rank + 2], m, kOpenRank) && std::stoul(m[1]) == rank) {
+      entries[rank - 1] = {0, "NO NAME"};
+      continue;
+    }
     if (!std::regex_match((*lines)[rank + 2], m, kEntry) || std::stoul(m[1]) != rank)
       return notWhole("sprzl33g.blt", "rank " + std::to_string(rank) + " is broken", bytes);
     entries[rank - 1] = {std::stoi(m[3]), m[2]};
