@@ -166,6 +166,7 @@ std::string SystemFileSystem::readFile(const std::string& dosPath) {
     if (n == 0) break;
     bytes.append(buf, static_cast<size_t>(n));
   }
+  // Closing a descriptor that was only read from cannot lose anything; its result is moot.
   ::close(fd);
   return bytes;
 }
@@ -271,7 +272,7 @@ std::vector<std::string> SystemFileSystem::listFiles(const std::string& director
   if (dir == nullptr) throw IoError(errno, "listing", directory);
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(st.st_mode))
       names.emplace_back(entry->d_name);
@@ -307,6 +308,7 @@ bool SystemFileSystem::createExclusive(const std::string& dosPath) {
     if (errno == EEXIST) return false;
     throw IoError(errno, "creating", dosPath);
   }
+  // An empty file made only to hold the name: closing it cannot lose anything.
   ::close(fd);
   return true;
 }

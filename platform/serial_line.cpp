@@ -126,7 +126,8 @@ void SerialLine::openStandardIo() {
   terminal_.handToCaller();
   terminal_.enterRawMode();
   // A blocking write to a caller who stops reading would wait past every limit; the mode the
-  // BBS gave is put back on close.
+  // BBS gave is put back on close. F_GETFL and F_SETFL fail only for a descriptor that is not
+  // open, which the first read or write then reports as a lost line.
   savedFlags_ = ::fcntl(outputFd_, F_GETFL);
   if (savedFlags_ >= 0) ::fcntl(outputFd_, F_SETFL, savedFlags_ | O_NONBLOCK);
 }
@@ -160,8 +161,9 @@ void SerialLine::openDescriptor(const std::string& value, size_t prefix,
   if (fd < 0) throw IoError(EINVAL, operation, value);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0) throw IoError(errno, operation, value);
+  // A blocking descriptor would let one write wait on a caller who stops reading for ever.
+  if (::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) throw IoError(errno, operation, value);
   savedFlags_ = flags;
-  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   inputFd_ = outputFd_ = fd;
 }
 
@@ -169,6 +171,8 @@ void SerialLine::close() {
   quiet_ = false;
   if (!open_) return;
   if (throttled_) throttle(false);
+  // Putting back what the door changed is best effort: a line that refuses is gone already, and
+  // the door is leaving it either way.
   switch (kind_) {
     case Kind::kDevice:
       if (hasSavedMode_) tcsetattr(inputFd_, TCSANOW, &savedMode_);
@@ -225,6 +229,7 @@ void SerialLine::throttle(bool on) {
   throttled_ = on;
   if (!modemLines_) return;
   int rts = TIOCM_RTS;
+  // A refused RTS change leaves flow to the kernel's own buffer, which the door drains anyway.
   ::ioctl(inputFd_, on ? TIOCMBIC : TIOCMBIS, &rts);
 }
 
@@ -233,6 +238,7 @@ void SerialLine::flushInput() {
   if (!open_) return;
   head_ = count_ = 0;
   if (::isatty(inputFd_) == 1) {
+    // A refused flush leaves old bytes that the next prompt reads as typing: harmless.
     tcflush(inputFd_, TCIFLUSH);
   } else {
     // A socket or pipe has no flush: read away what is there now, a bounded amount.
