@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "door/exit.h"
 #include "door/start.h"
 #include "dropfiles/door_state.h"
 #include "errors/kit_error.h"
@@ -37,11 +38,16 @@ int run(int argc, char** argv) {
   try {
     game::runVisit(kit);
   } catch (const errors::KitError& e) {
+    door::handBackAfterFailure(kit);
     output::reportError(kit, e);
   } catch (const platform::IoError& e) {
+    door::handBackAfterFailure(kit);
     output::reportError(kit, errors::kitErrorFrom(e, 0));
   } catch (const game::GameFileError& e) {
+    door::handBackAfterFailure(kit);
     terminal.restore();
+    // On a line of its own, also when the door's text stopped in the middle of one.
+    if (kit.ds.cursorColumn > 1) std::fputs("\r\n", stderr);
     std::fprintf(stderr, "sprizzle: %s\n", e.what());
     return 2;
   }

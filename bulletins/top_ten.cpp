@@ -206,7 +206,15 @@ void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFi
   try {
     const bool found = kit.sys.files.fileExists(listName);
     if (found) bytes = kit.sys.files.readFile(listName);
-    if (bytes.size() < kShortestList) {
+    const int lineCount =
+        dropfiles::parseLines(bytes, kRanks + 1, dropfiles::AtEnd::kStop, listName, kReadTopTenLine)
+            .linesInFile();
+    if (bytes.size() < kShortestList || lineCount < kRanks + 1) {
+      // Otherwise every later play would fail on it the same way.
+      if (found)
+        output::logProblem(kit, listName + " held " + std::to_string(lineCount) + " of its " +
+                                    std::to_string(kRanks + 1) +
+                                    " lines; it was made anew with empty entries");
       // Removed first: a short file found under another case is re-created under this spelling.
       if (found) kit.sys.files.removeFile(listName);
       bytes = newListText(kit.ds.programFileBase);
@@ -231,28 +239,55 @@ void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFi
   }
 }
 
-void writeBulletins(output::Kit& kit, const std::string& listName, const Scores& scores,
-                    const Names& names) {
+namespace {
+
+TopTenUpdate updateOf(output::Kit& kit, const std::string& listName, const Scores& scores,
+                      const Names& names) {
   const std::string& bulletinFile = kit.ds.bulletinFile;
-  const BulletinTexts texts =
-      bulletinTexts(kit.ds.programName, bulletinFile, kit.sys.clock.now(), scores, names);
+  return {listName, bulletinFile,
+          bulletinTexts(kit.ds.programName, bulletinFile, kit.sys.clock.now(), scores, names)};
+}
+
+}  // namespace
+
+void writeBulletinFiles(output::Kit& kit, const TopTenUpdate& update) {
   try {
-    kit.sys.files.writeFileAtomic(listName, texts.list);
-    kit.sys.files.writeFileAtomic(bulletinFile, texts.plain);
-    kit.sys.files.writeFileAtomic(ansiBulletinName(bulletinFile), texts.ansi);
+    kit.sys.files.writeFileAtomic(update.bulletinFile, update.texts.plain);
+    kit.sys.files.writeFileAtomic(ansiBulletinName(update.bulletinFile), update.texts.ansi);
   } catch (const platform::IoError& error) {
     throw errors::kitErrorFrom(error, kWriteBulletinsLine);
   }
 }
 
-void addTopTenScore(output::Kit& kit, int32_t score) {
+void writeTopTenList(output::Kit& kit, const TopTenUpdate& update) {
+  try {
+    kit.sys.files.writeFileAtomic(update.listName, update.texts.list);
+  } catch (const platform::IoError& error) {
+    throw errors::kitErrorFrom(error, kWriteBulletinsLine);
+  }
+}
+
+void writeBulletins(output::Kit& kit, const std::string& listName, const Scores& scores,
+                    const Names& names) {
+  const TopTenUpdate update = updateOf(kit, listName, scores, names);
+  writeBulletinFiles(kit, update);
+  writeTopTenList(kit, update);
+}
+
+TopTenUpdate enterTopTenScore(output::Kit& kit, int32_t score) {
   std::string listName;
   std::string bulletinFile;
   Scores scores{};
   Names names;
   readTopTen(kit, listName, bulletinFile, scores, names);
   enterScore(scores, names, score, kit.ds.userName);
-  writeBulletins(kit, listName, scores, names);
+  return updateOf(kit, listName, scores, names);
+}
+
+void addTopTenScore(output::Kit& kit, int32_t score) {
+  const TopTenUpdate update = enterTopTenScore(kit, score);
+  writeBulletinFiles(kit, update);
+  writeTopTenList(kit, update);
 }
 
 }  // namespace bulletins

@@ -17,16 +17,36 @@ inline constexpr int kRanks = 10;
 using Scores = std::array<int32_t, kRanks>;
 using Names = std::array<std::string, kRanks>;
 
-// Finds, repairs or creates the list file and reads it; sets ds.bulletinFile.
+// Finds, repairs or creates the list file and reads it; sets ds.bulletinFile. A list too short
+// to hold its eleven lines is damaged: it is made anew with empty entries, and GTWICK.ERR
+// says so.
 void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFile, Scores& scores,
                 Names& names);
 
 // Enters the caller's score (ds.userName) if it qualifies, then rewrites all three files.
 void addTopTenScore(output::Kit& kit, int32_t score);
 
-// Rewrites the list file, the plain bulletin (ds.bulletinFile) and the ANSI bulletin.
+// Rewrites the plain bulletin (ds.bulletinFile), the ANSI bulletin and then the list file.
 void writeBulletins(output::Kit& kit, const std::string& listName, const Scores& scores,
                     const Names& names);
+
+struct BulletinTexts {
+  std::string list;
+  std::string plain;
+  std::string ansi;
+};
+
+// addTopTenScore in the steps a caller may put other writes between: the score entered in the
+// list in memory with the three texts made from it, the two bulletins, then the list. The
+// bulletins, the larger files, go first: one that cannot be written leaves the list as it was.
+struct TopTenUpdate {
+  std::string listName;
+  std::string bulletinFile;
+  BulletinTexts texts;
+};
+TopTenUpdate enterTopTenScore(output::Kit& kit, int32_t score);
+void writeBulletinFiles(output::Kit& kit, const TopTenUpdate& update);
+void writeTopTenList(output::Kit& kit, const TopTenUpdate& update);
 
 // Trimmed, lower case, and upper case at the start and after every blank; a name of fewer than
 // two characters stays in lower case.
@@ -60,11 +80,6 @@ bool enterScore(Scores& scores, Names& names, int32_t score, const std::string& 
 std::string entryLine(int32_t score, const std::string& name);
 void parseEntryLine(const std::string& line, int32_t& score, std::string& name);
 
-struct BulletinTexts {
-  std::string list;
-  std::string plain;
-  std::string ansi;
-};
 BulletinTexts bulletinTexts(const std::string& programName, const std::string& bulletinFile,
                             const platform::WallTime& now, const Scores& scores,
                             const Names& names);

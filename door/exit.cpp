@@ -121,10 +121,20 @@ void exitDoor(output::Kit& kit, const std::string& farewell) {
     // A carrier lost during the farewell starts the exit again from inside showText; that
     // exit writes the drop file and ends the program, so this one never gets there.
     if (text::upperCase(farewell) == "Y") showFarewell(kit);
+    kit.dropFileWriteBegun = true;
     writeDropFile(kit);
   }
   if (kit.sys.line.isOpen()) kit.sys.line.close();
   throw platform::ProgramEnd{0};
+}
+
+void handBackAfterFailure(output::Kit& kit) {
+  if (kit.dropFileWriteBegun || kit.ds.dropFileKind == 0 || startedLocal(kit.ds)) return;
+  kit.dropFileWriteBegun = true;
+  try {
+    writeDropFile(kit);
+  } catch (const std::exception&) {
+  }
 }
 
 void carrierLost(output::Kit& kit) {

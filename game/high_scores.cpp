@@ -42,14 +42,6 @@ std::string scoreFileText(const HighScore& score, const std::string& amountText)
          recordLine({quotedItem(score.setDate)});
 }
 
-// The new all-time high: the message to the caller and both files rewritten. The caller holds
-// the game directory's lock.
-void recordAllTimeHigh(output::Kit& kit, Money cash) {
-  output::showText(kit, "-- You have the ALLTIME HIGH SCORE!! --",
-                   {.blink = true, .bell = true, .row = 2, .column = 1, .centered = true});
-  writeHighScore(kit.sys.files, {kit.ds.userName, cash, platform::dateText(kit.sys.clock.now())});
-}
-
 }  // namespace
 
 void recordFinishedPlay(output::Kit& kit, const SysopConfig& config, Money cash,
@@ -58,16 +50,31 @@ void recordFinishedPlay(output::Kit& kit, const SysopConfig& config, Money cash,
   door::showFile(kit, kEndOfPlayScreen);
   output::showText(kit, "-- Checking ALLTIME HIGH SCORE --",
                    {.row = 1, .column = 1, .centered = true});
-  platform::DirectoryLock lock = lockGameDirectory(kit.sys.files);
-  // The amount read at the start of the play may be stale: another node may have set a higher
-  // one since.
-  if (cash > allTimeHighAmount && cash > readHighScore(kit.sys.files).amount)
-    recordAllTimeHigh(kit, cash);
+  bool allTimeHigh = false;
+  {
+    // Nothing goes to the caller while the lock is held: a caller who stops reading must not
+    // stall the other nodes.
+    platform::DirectoryLock lock = lockGameDirectory(kit.sys.files);
+    // The amount read at the start of the play may be stale: another node may have set a
+    // higher one since.
+    allTimeHigh = cash > allTimeHighAmount && cash > readHighScore(kit.sys.files).amount;
+    const HighScore score{kit.ds.userName, cash, platform::dateText(kit.sys.clock.now())};
+    // What can fail is made first, the records last: a bulletin or a display copy that cannot
+    // be written leaves the list and the high score as they were.
+    const bulletins::TopTenUpdate update = bulletins::enterTopTenScore(kit, topTenScore(cash));
+    bulletins::writeBulletinFiles(kit, update);
+    copyBulletin(kit.sys.files, kAnsiBulletinCopy, config.colorBulletinTarget);
+    copyBulletin(kit.sys.files, kPlainBulletinCopy, config.plainBulletinTarget);
+    if (allTimeHigh)
+      writeGameFile(kit.sys.files, kHighScoreDisplayFile, highScoreDisplayText(score));
+    bulletins::writeTopTenList(kit, update);
+    if (allTimeHigh) writeGameFile(kit.sys.files, kHighScoreFile, highScoreText(score));
+  }
+  if (allTimeHigh)
+    output::showText(kit, "-- You have the ALLTIME HIGH SCORE!! --",
+                     {.blink = true, .bell = true, .row = 2, .column = 1, .centered = true});
   output::showText(kit, "-- Checking TOP TEN Scores --", {.row = 3, .column = 1, .centered = true});
   output::showText(kit, "-- Writing Bulletins --", {.row = 5, .column = 1, .centered = true});
-  bulletins::addTopTenScore(kit, topTenScore(cash));
-  copyBulletin(kit.sys.files, kAnsiBulletinCopy, config.colorBulletinTarget);
-  copyBulletin(kit.sys.files, kPlainBulletinCopy, config.plainBulletinTarget);
 }
 
 std::string highScoreText(const HighScore& score) {

@@ -43,7 +43,9 @@ void resetAll(output::Kit& kit) {
   throw platform::ProgramEnd{0};
 }
 
-void newMonthReset(output::Kit& kit, const std::string& today) {
+void newMonthReset(output::Kit& kit) { deleteGameFile(kit, kTopTenFile); }
+
+void announceNewMonth(output::Kit& kit) {
   output::clearScreen(kit, 0);
   output::showText(kit, "NEW MONTH! -- Resetting door -- please wait....",
                    {.fgColor = output::kLightRed,
@@ -52,8 +54,6 @@ void newMonthReset(output::Kit& kit, const std::string& today) {
                     .row = 1,
                     .column = 1,
                     .centered = true});
-  writeMaintenance(kit.sys.files, {today, monthOf(today)});
-  deleteGameFile(kit, kTopTenFile);
 }
 
 }  // namespace game

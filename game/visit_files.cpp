@@ -1,6 +1,7 @@
 #include "game/visit_files.h"
 
 #include "bulletins/top_ten.h"
+#include "game/high_scores.h"
 #include "game/reset.h"
 #include "output/screen_control.h"
 #include "platform/files.h"
@@ -11,13 +12,16 @@ bool isNewMonth(float roundMonth, const std::string& today) {
   return (roundMonth == 12 && today.compare(0, 2, "01") == 0) || monthOf(today) > roundMonth;
 }
 
-bool dailyMaintenance(output::Kit& kit, const std::string& today) {
-  MaintenanceRecord record = readMaintenance(kit.sys.files);
-  if (record.lastMaintenanceDate == today) return false;
-  writeMaintenance(kit.sys.files, {today, record.roundMonth});
+Maintenance dailyMaintenance(output::Kit& kit, const std::string& today) {
+  const MaintenanceRecord record = readMaintenance(kit.sys.files);
+  if (record.lastMaintenanceDate == today) return {};
+  // A visit that dies before the last write leaves maint.dat as it was, and the next visit does
+  // the whole maintenance again.
+  Maintenance done{true, isNewMonth(record.roundMonth, today)};
   writePlayers(kit.sys.files, placeholderPlayers(today));
-  if (isNewMonth(record.roundMonth, today)) newMonthReset(kit, today);
-  return true;
+  if (done.newMonth) newMonthReset(kit);
+  writeMaintenance(kit.sys.files, {today, done.newMonth ? monthOf(today) : record.roundMonth});
+  return done;
 }
 
 std::string logLine(const std::string& userName, const std::string& today,
@@ -44,7 +48,12 @@ Admission admitPlayer(PlayerList& players, const std::string& userName, const st
   return Admission::kAdmitted;
 }
 
-VisitRecord recordVisit(output::Kit& kit) {
+namespace {
+
+// Under the lock and without a byte to the caller. The files read before the first write
+// are all the visit needs besides maint.dat and players.dat, which come next, still before
+// any write: so a broken one stops the visit with nothing changed.
+VisitRecord recordLocked(output::Kit& kit, bool& newMonth) {
   platform::DirectoryLock lock = lockGameDirectory(kit.sys.files);
   // A node killed in the middle of a rewrite left its temporary; no writer can be at it now.
   kit.sys.files.removeStaleTemporaries(".");
@@ -52,14 +61,28 @@ VisitRecord recordVisit(output::Kit& kit) {
   std::string today = platform::dateText(now);
 
   VisitRecord visit;
-  // sysop.cfg is read first so that a broken one stops the visit before any file is written.
   visit.config = readSysopConfig(kit.sys.files);
-  bool firstOfDay = dailyMaintenance(kit, today);
-  PlayerList players = firstOfDay ? placeholderPlayers(today) : readPlayers(kit.sys.files);
+  readHighScore(kit.sys.files);
+  readHighScoreDisplay(kit.sys.files);
+  const Maintenance maintenance = dailyMaintenance(kit, today);
+  newMonth = maintenance.newMonth;
+  PlayerList players =
+      maintenance.firstOfDay ? placeholderPlayers(today) : readPlayers(kit.sys.files);
   logVisit(kit, today, platform::timeText(now));
-  output::clearScreen(kit, 0);
   visit.admission = admitPlayer(players, kit.ds.userName, today, visit.config.playsPerDay);
   if (visit.admission == Admission::kAdmitted) writePlayers(kit.sys.files, players);
+  return visit;
+}
+
+}  // namespace
+
+VisitRecord recordVisit(output::Kit& kit) {
+  bool newMonth = false;
+  VisitRecord visit = recordLocked(kit, newMonth);
+  // A caller who stops reading holds up only this node: every other node's visit waits for the
+  // lock, so it is never held while the caller is written to.
+  if (newMonth) announceNewMonth(kit);
+  output::clearScreen(kit, 0);
   return visit;
 }
 

@@ -15,9 +15,15 @@ enum class Admission { kAdmitted, kOutOfPlays, kRoundFull };
 // month is greater than the round's.
 bool isNewMonth(float roundMonth, const std::string& today);
 
+struct Maintenance {
+  bool firstOfDay = false;
+  bool newMonth = false;
+};
+
 // The first visit of a day re-initialises the player list and, in a new month, starts a new
-// round. True when this was the day's first visit. The caller holds the directory lock.
-bool dailyMaintenance(output::Kit& kit, const std::string& today);
+// round; maint.dat is written last, as the record that both were done. The caller holds the
+// directory lock.
+Maintenance dailyMaintenance(output::Kit& kit, const std::string& today);
 
 // "JOHN SMITH enter the door on 07-04-1994 at 14:03:22" and CR LF.
 std::string logLine(const std::string& userName, const std::string& today, const std::string& time);
@@ -33,9 +39,10 @@ struct VisitRecord {
   Admission admission = Admission::kRoundFull;
 };
 
-// Maintenance, log line, settings, screen clear and admission, as one step under the game
-// directory's lock so that nodes visiting at the same moment are all recorded. Every file it
-// needs is read and checked before it writes any.
+// Maintenance, log line, settings and admission, as one step under the game directory's lock
+// so that nodes visiting at the same moment are all recorded; then the new month's notice and
+// the screen clear, with the lock released. Every game file the visit needs is read and checked
+// before it writes any.
 VisitRecord recordVisit(output::Kit& kit);
 
 }  // namespace game

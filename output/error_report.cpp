@@ -10,6 +10,8 @@ namespace output {
 
 namespace {
 
+constexpr const char* kErrorLog = "GTWICK.ERR";
+
 // A path comes from the drop file or the configuration; its control bytes must not act on
 // the sysop's terminal.
 std::string printable(const std::string& text) {
@@ -48,6 +50,14 @@ bool terminalMayBeTheCallers(const Kit& kit) {
   return true;
 }
 
+void appendToLog(Kit& kit, const std::string& line) {
+  try {
+    kit.sys.files.appendFile(kErrorLog, line + "\r\n");
+  } catch (const std::exception&) {
+    // There is nowhere left to tell.
+  }
+}
+
 // Shows (when shownLocally), logs and ends; whether the screen is the sysop's is decided once.
 [[noreturn]] void report(Kit& kit, bool shownLocally, int errorNumber, int errorLine,
                          const std::string& path) {
@@ -55,11 +65,7 @@ bool terminalMayBeTheCallers(const Kit& kit) {
   const platform::WallTime now = kit.sys.clock.now();
   const std::string line =
       errorLogLine(errorNumber, errorLine, platform::dateText(now), platform::timeText(now));
-  try {
-    kit.sys.files.appendFile("GTWICK.ERR", line + "\r\n");
-  } catch (const std::exception&) {
-    // The report ends the program all the same; there is nowhere left to tell.
-  }
+  appendToLog(kit, line);
   throw platform::ProgramEnd{1};
 }
 
@@ -149,6 +155,12 @@ std::string errorLogLine(int errorNumber, int errorLine, const std::string& date
                          const std::string& time) {
   return "Gatewick: ERROR # " + text::numberItem(errorNumber) + " in Line" +
          text::numberItem(errorLine) + " ON " + date + " AT " + time;
+}
+
+void logProblem(Kit& kit, const std::string& what) {
+  const platform::WallTime now = kit.sys.clock.now();
+  appendToLog(kit, "Gatewick: " + printable(what) + " ON " + platform::dateText(now) + " AT " +
+              platform::timeText(now));
 }
 
 void reportError(Kit& kit, int errorNumber, int errorLine, const std::string& path) {

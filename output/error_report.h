@@ -13,6 +13,11 @@ std::string errorText(int errorNumber);
 std::string errorLogLine(int errorNumber, int errorLine, const std::string& date,
                          const std::string& time);
 
+// A line in GTWICK.ERR for a fault the door mended, or a refusal it went on past, so that the
+// sysop learns of it: "Gatewick: <what> ON <date> AT <time>". Nothing is shown; a log that
+// cannot be written is passed over.
+void logProblem(Kit& kit, const std::string& what);
+
 // Shows the failure on the local screen (never to the caller), appends it to GTWICK.ERR and
 // ends the program with a non-zero status (throws platform::ProgramEnd).
 [[noreturn]] void reportError(Kit& kit, int errorNumber, int errorLine,

@@ -374,18 +374,25 @@ TEST_F(TopTenFiles, listShorterThanTenBytesIsRecreatedEmpty) {
   EXPECT_EQ(bulletinFile, "SPRZL33.BLT");
 }
 
-TEST_F(TopTenFiles, listOfFewerThanElevenLinesIsAKitError) {
+TEST_F(TopTenFiles, listOfFewerThanElevenLinesIsRecreatedEmptyAndLogged) {
   put("SPRZL33.BUL", "SPRZL33.BLT\r\n 5 ,A\r\n 4 ,B\r\n");
   std::string listName, bulletinFile;
   Scores scores{};
   Names names;
-  try {
-    bulletins::readTopTen(t.kit, listName, bulletinFile, scores, names);
-    FAIL() << "a short list was read";
-  } catch (const errors::KitError& e) {
-    EXPECT_EQ(e.errorNumber(), errors::kInputPastEnd);
-    EXPECT_EQ(e.path(), "SPRZL33.BUL");
-  }
+  bulletins::readTopTen(t.kit, listName, bulletinFile, scores, names);
+  EXPECT_EQ(contents("SPRZL33.BUL"), newList());
+  EXPECT_EQ(scores[0], 0);
+  EXPECT_EQ(names[0], "NO NAME");
+  EXPECT_EQ(contents("GTWICK.ERR"),
+            "Gatewick: SPRZL33.BUL held 3 of its 11 lines; it was made anew with empty entries ON "
+            "07-04-1994 AT 14:03:22\r\n");
+}
+
+TEST_F(TopTenFiles, aMissingListIsCreatedWithoutALogLine) {
+  int32_t score = 5;
+  bulletins::addTopTenScore(t.kit, score);
+  EXPECT_TRUE(exists("SPRZL33.BUL"));
+  EXPECT_FALSE(exists("GTWICK.ERR"));
 }
 
 TEST_F(TopTenFiles, addTopTenScoreWritesAllThreeFilesOnTheFirstCall) {

@@ -60,7 +60,8 @@ struct Failure {
 };
 
 // A visit that ended at a failed write: the sysop was told which file, that file is as it was
-// (or, new, not there or whole), the drop file was not written back, and every file is whole.
+// (or, new, not there or whole), the drop file is as the BBS wrote it or written back whole
+// (when there was room for it), and every file is whole.
 ::testing::AssertionResult failedCleanly(const DoorDir& dir, DoorRun& run, int status,
                                          const std::map<std::string, std::string>& before,
                                          const std::string& dropFile, const DoorSys& doorSys,
@@ -86,8 +87,17 @@ struct Failure {
     return ::testing::AssertionFailure()
            << name << " changed: \"" << (now == after.end() ? "" : visible(now->second)) << "\"";
   if (after.at(lower(dropFile)) != doorSys.bytes())
-    return ::testing::AssertionFailure() << dropFile << " was written after a failure";
+    return load::doorSysIsWhole(after.at(lower(dropFile)), doorSys, 55, 60);
   return ::testing::AssertionSuccess();
+}
+
+// The BBS learns the time used after a failure too: the drop file was written back whole.
+::testing::AssertionResult handedBack(const DoorDir& dir, const std::string& dropFile,
+                                      const DoorSys& doorSys) {
+  const std::string back = dir.read(dropFile);
+  if (back == doorSys.bytes())
+    return ::testing::AssertionFailure() << dropFile << " was not written back";
+  return load::doorSysIsWhole(back, doorSys, 55, 60);
 }
 
 // The kit's line in GTWICK.ERR for this failure kind, when it could be written.
@@ -296,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Denied{"nothingWritable", false, false, false, "sprizzle.lck"},
                       Denied{"onlyTheLock", true, false, false, "sprzl.log"},
                       Denied{"theLockAndTheLog", true, true, false, "players.dat"},
-                      Denied{"aNewDay", true, true, true, "maint.dat"}),
+                      // The day's maintenance writes maint.dat last, as its record.
+                      Denied{"aNewDay", true, true, true, "players.dat"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AsNobody, aDropFileThatCannotBeWrittenBackIsReportedByTheKit) {
@@ -363,6 +374,7 @@ TEST_F(AsNobody, aBulletinThatCannotBeWrittenIsReportedByTheKitAndKept) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(lower(relativeName(failure.file)), "sprzl33.blt");
   EXPECT_TRUE(loggedInGtwickErr(dir, 70));
+  EXPECT_TRUE(handedBack(dir, "DOOR.SYS", doorSys));
   EXPECT_EQ(dir.read("SPRZL33.BLT"), plain);
   EXPECT_EQ(dir.read("SPRZL33G.BLT"), ansi);
   run.reset();

@@ -1,11 +1,15 @@
 // The first visit of a day empties the player list; the first of a month starts a new round.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
+#include "e2e/support/load_files.h"
+#include "e2e/support/load_steps.h"
+#include "e2e/support/load_system.h"
 #include "e2e/support/visit.h"
 
 namespace e2e {
@@ -104,6 +108,59 @@ TEST(NewMonth, isAnnouncedBlinkingInLightRedOnTheFirstRow) {
   ASSERT_TRUE(visit::playAndQuit(caller));
   ASSERT_TRUE(run.expectExit(0));
 }
+
+// The player list of a new day does not fit under a limit on the size of files: the visit
+// ends before maint.dat records the day's maintenance, so the next visit does all of it.
+class FailedMaintenance : public ::testing::TestWithParam<Day> {};
+
+TEST_P(FailedMaintenance, isDoneAgainWholeByTheNextVisit) {
+  const Day& day = GetParam();
+  DoorDir dir;
+  const DoorSys doorSys = DoorSys::typical();
+  dir.writeDoorSys(doorSys);
+  dir.writeGameFiles(day.lastMaintenance, day.roundMonth);
+  const std::string earlier = playersDat({{"JOHN DOE", day.lastMaintenance, 0},
+                                          {"JOHN SMITH", day.lastMaintenance, 3},
+                                          {"AL", day.lastMaintenance, 1}});
+  dir.write("players.dat", earlier);
+  dir.write("SPRZL33.BUL", kOldList);
+  const std::string maint = dir.read("maint.dat");
+
+  std::optional<DoorRun> failed;
+  {
+    // Room for maint.dat (17 bytes), none for the new day's list (30).
+    load::FileSizeLimit limit(24);
+    failed.emplace(dir.path(), clockAt(day.faketime));
+  }
+  ASSERT_TRUE(failed->expectExit(2));
+  EXPECT_TRUE(failed->console().contains("sprizzle: players.dat: cannot be written"))
+      << failed->console().dump();
+  failed.reset();
+  EXPECT_EQ(dir.read("maint.dat"), maint);
+  EXPECT_EQ(dir.read("players.dat"), earlier);
+  EXPECT_TRUE(dir.exists("sprzl33.bul"));
+
+  DoorRun run(dir.path(), clockAt(day.faketime));
+  Seat caller = run.callerSeat();
+  ASSERT_TRUE(visit::untilPlayStarts(caller));
+  // Yesterday's three plays of JOHN SMITH no longer count.
+  EXPECT_EQ(dir.read("players.dat"),
+            playersDat({{"JOHN DOE", day.today, 0}, {"JOHN SMITH", day.today, 1}}));
+  EXPECT_EQ(dir.read("maint.dat"), maintDat(day.today, day.monthAfter));
+  EXPECT_EQ(dir.exists("sprzl33.bul"), !day.newMonth);
+  EXPECT_EQ(run.caller().log().find(kNewMonth) != std::string::npos, day.newMonth);
+  ASSERT_TRUE(visit::playAndQuit(caller));
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_EQ(dir.read("sprzl33.bul").find("Old Champion") != std::string::npos, !day.newMonth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, FailedMaintenance,
+    ::testing::Values(Day{"laterDaySameMonth", "07-03-1994", 7, "@1994-07-04 14:03:22",
+                          "07-04-1994", true, false, 7},
+                      Day{"firstOfNextMonth", "06-30-1994", 6, "@1994-07-01 14:03:22", "07-01-1994",
+                          true, true, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -502,9 +502,10 @@ TEST(Round, resetThenANewMonthKeepsTheHighScoreAndStartsAFreshList) {
   DoorRun run(dir.path(), clockAt("@1994-07-01 09:00:00"));
   Seat caller = run.callerSeat();
   Screen& screen = run.caller();
-  ASSERT_TRUE(run.waitForTextAt(screen, 1, visit::centredColumn(kNewMonth), kNewMonth));
-  EXPECT_EQ(screen.cell(1, visit::centredColumn(kNewMonth)).fg, 12);
-  EXPECT_TRUE(screen.cell(1, visit::centredColumn(kNewMonth)).blink);
+  // Blinking light red on row 1; the clear screen that follows comes at once, the files being
+  // written before either.
+  ASSERT_TRUE(run.waitForBytes(screen, "\x1b[1;" + std::to_string(visit::centredColumn(kNewMonth)) +
+                                           "f\x1b[1;31;40m\x1b[5;31;40m" + kNewMonth));
   ASSERT_TRUE(visit::untilPlayStarts(caller));
   EXPECT_FALSE(dir.exists("sprzl33.bul"));
   EXPECT_EQ(dir.read("maint.dat"), maintDat("07-01-1994", 7));

@@ -3,8 +3,11 @@
 // A scratch game directory made current for each test, helpers to lay files down and look at
 // them byte for byte, and a fake machine to go with it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,31 @@ class GameDirTest : public ScratchDirTest {
       if (name != "sprizzle.lck") files[name] = contents(name);
     }
     return files;
+  }
+};
+
+// True while some holder, this process included, has the current directory's lock.
+inline bool gameDirectoryLocked() {
+  const int fd = ::open("sprizzle.lck", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return locked;
+}
+
+// Counts what the door sends to a remote caller while the game directory is locked.
+struct LockedSends {
+  int sends = 0;
+  int whileLocked = 0;
+  void watch(TestKit& kit) {
+    kit.ds.localMode = 0;
+    kit.ds.ansiTerminal = -1;
+    kit.ds.ansiColor = -1;
+    kit.line.opened = true;
+    kit.line.onSend = [this] {
+      ++sends;
+      if (gameDirectoryLocked()) ++whileLocked;
+    };
   }
 };
 

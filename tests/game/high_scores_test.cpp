@@ -146,6 +146,47 @@ TEST_F(FinishPlay, higherScoreSetByAnotherNodeMeanwhileIsKept) {
   EXPECT_FALSE(shown("ALLTIME HIGH SCORE!!"));
 }
 
+TEST_F(FinishPlay, sendsNothingToTheCallerWhileTheDirectoryIsLocked) {
+  testing_support::LockedSends sends;
+  sends.watch(t);
+  // A new all-time high, then a score that sets none.
+  for (int64_t count : {12345000, 50000}) {
+    game::recordFinishedPlay(t.kit, config, Money::fromCount(count), Money());
+    EXPECT_EQ(sends.whileLocked, 0) << count;
+  }
+  EXPECT_GT(sends.sends, 0);
+  EXPECT_EQ(topTenLine(1), " 1234 ,John Doe");
+  EXPECT_NE(t.line.sent.find("-- You have the ALLTIME HIGH SCORE!! --"), std::string::npos);
+}
+
+struct FailedDisplay {
+  const char* name;
+  const char* directory;  // put where the file is, so that it cannot be replaced
+};
+
+void PrintTo(const FailedDisplay& c, std::ostream* out) { *out << c.name; }
+
+class FinishPlayFailure : public FinishPlay, public ::testing::WithParamInterface<FailedDisplay> {};
+
+TEST_P(FinishPlayFailure, leavesTheListAndTheHighScoreAsTheyWere) {
+  game::recordFinishedPlay(t.kit, config, Money::fromCount(20000), Money());
+  std::filesystem::remove(dir_ / GetParam().directory);
+  std::filesystem::create_directory(dir_ / GetParam().directory);
+  std::filesystem::create_directory(dir_ / GetParam().directory / "x");
+  const std::string list = contents("SPRZL33.BUL");
+  const std::string high = contents("spzhigh.dat");
+  EXPECT_ANY_THROW(game::recordFinishedPlay(t.kit, config, Money::fromCount(90000), Money()));
+  EXPECT_EQ(contents("SPRZL33.BUL"), list);
+  EXPECT_EQ(contents("spzhigh.dat"), high);
+  EXPECT_FALSE(testing_support::gameDirectoryLocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FinishPlayFailure,
+                         ::testing::Values(FailedDisplay{"plainBulletin", "SPRZL33.BLT"},
+                                           FailedDisplay{"ansiBulletin", "SPRZL33G.BLT"},
+                                           FailedDisplay{"highScoreDisplay", "spzhighc.dat"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FinishPlay, missingHighScoreFileIsAGameFileError) {
   std::filesystem::remove(dir_ / "spzhigh.dat");
   EXPECT_THROW(game::recordFinishedPlay(t.kit, config, Money::fromCount(20000), Money()),

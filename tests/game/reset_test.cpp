@@ -72,7 +72,7 @@ TEST_F(Reset, deletesTheLogAndTopTenAndLeavesBulletinsSettingsAndScratch) {
 
 TEST_F(Reset, theNextVisitTheSameDayKeepsWhatTheResetWrote) {
   runReset(tk.kit);
-  EXPECT_FALSE(game::dailyMaintenance(tk.kit, "07-04-1994"));
+  EXPECT_FALSE(game::dailyMaintenance(tk.kit, "07-04-1994").firstOfDay);
   EXPECT_EQ(contents("maint.dat"), "\"07-04-1994\"\r\n7\r\n");
   EXPECT_EQ(contents("players.dat"), "1\r\n\"JOHN DOE\",\"07-04-1994\",0\r\n");
 }
@@ -84,7 +84,8 @@ TEST_F(Reset, newMonthStoresTheMonthAndDeletesOnlyTheTopTen) {
   put("spzhigh.dat", kHighScoreFile);
   put("sprzl.log", "a line\r\n");
   tk.ds.screenDisplayOn = -1;
-  game::newMonthReset(tk.kit, platform::dateText(tk.kit.sys.clock.now()));
+  EXPECT_TRUE(game::dailyMaintenance(tk.kit, "01-01-1995").newMonth);
+  game::announceNewMonth(tk.kit);
   EXPECT_NE(tk.console.log.find("NEW MONTH! -- Resetting door -- please wait...."),
             std::string::npos);
   EXPECT_EQ(contents("maint.dat"), "\"01-01-1995\"\r\n1\r\n");

@@ -21,6 +21,11 @@ class VisitFiles : public testing_support::GameKitTest {
     put("maint.dat", "\"07-04-1994\"\r\n7\r\n");
     put("players.dat", "1\r\n\"JOHN DOE\",\"07-04-1994\",0\r\n");
     put("sysop.cfg", sysopCfg);
+    layDownHighScore();
+  }
+  void layDownHighScore() {
+    put("spzhigh.dat", "\"Nobody\"\r\n0\r\n\"07-01-1994\"\r\n");
+    put("spzhighc.dat", "\"Nobody\"\r\n" + std::string(19, ' ') + "$0.00\r\n\"07-01-1994\"\r\n");
   }
   Admission visitAs(const std::string& name) {
     tk.ds.userName = name;
@@ -67,7 +72,9 @@ TEST_F(VisitFiles, dailyMaintenanceTable) {
     put("maint.dat", c.maint);
     put("players.dat", "2\r\n\"JOHN DOE\",\"x\",0\r\n\"JOHN SMITH\",\"x\",1\r\n");
     put("sprzl33.bul", "list");
-    EXPECT_TRUE(game::dailyMaintenance(tk.kit, c.today)) << c.why;
+    const game::Maintenance done = game::dailyMaintenance(tk.kit, c.today);
+    EXPECT_TRUE(done.firstOfDay) << c.why;
+    EXPECT_EQ(done.newMonth, !c.topTenKept) << c.why;
     EXPECT_EQ(contents("maint.dat"), c.maintAfter) << c.why;
     EXPECT_EQ(contents("players.dat"), std::string("1\r\n\"JOHN DOE\",\"") + c.today + "\",0\r\n")
         << c.why;
@@ -80,7 +87,7 @@ TEST_F(VisitFiles, laterVisitsOfTheDayLeaveTheFilesAlone) {
   put("players.dat", "2\r\n\"JOHN DOE\",\"07-04-1994\",0\r\n\"A\",\"07-04-1994\",1\r\n");
   put("sprzl33.bul", "list");
   auto before = snapshot();
-  EXPECT_FALSE(game::dailyMaintenance(tk.kit, "07-04-1994"));
+  EXPECT_FALSE(game::dailyMaintenance(tk.kit, "07-04-1994").firstOfDay);
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -151,6 +158,7 @@ TEST_F(VisitFiles, firstCallerOfTheDayIsRecordedAfterThePlaceholder) {
   put("maint.dat", "\"07-03-1994\"\r\n7\r\n");
   put("players.dat", "2\r\n\"JOHN DOE\",\"07-03-1994\",0\r\n\"X\",\"07-03-1994\",3\r\n");
   put("sysop.cfg", "C:\\BBS\\ANSI\r\nC:\\BBS\\PLAIN\r\n5\r\n3\r\n");
+  layDownHighScore();
   tk.ds.userName = "JOHN SMITH";
   game::VisitRecord visit = game::recordVisit(tk.kit);
   EXPECT_EQ(visit.admission, Admission::kAdmitted);
@@ -196,6 +204,34 @@ TEST_F(VisitFiles, nameWithDoubleQuotesIsFoundOnTheNextVisit) {
   EXPECT_EQ(game::readPlayers(files).entries.size(), 3u);
 }
 
+struct LockCase {
+  const char* name;
+  const char* maint;
+};
+
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
+
+class VisitLock : public VisitFiles, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(VisitLock, sendsNothingToTheCallerWhileTheDirectoryIsLocked) {
+  layDownToday();
+  put("maint.dat", GetParam().maint);
+  put("sprzl33.bul", "list");
+  testing_support::LockedSends sends;
+  sends.watch(tk);
+  tk.ds.userName = "JOHN SMITH";
+  EXPECT_EQ(game::recordVisit(tk.kit).admission, Admission::kAdmitted);
+  EXPECT_GT(sends.sends, 0);
+  EXPECT_EQ(sends.whileLocked, 0);
+  EXPECT_FALSE(testing_support::gameDirectoryLocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, VisitLock,
+                         ::testing::Values(LockCase{"sameDay", "\"07-04-1994\"\r\n7\r\n"},
+                                           LockCase{"newDay", "\"07-03-1994\"\r\n7\r\n"},
+                                           LockCase{"newMonth", "\"06-30-1994\"\r\n6\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BrokenCase {
   const char* why;
   const char* file;
@@ -212,6 +248,10 @@ TEST_F(VisitFiles, brokenGameFileStopsTheVisitBeforeAnythingIsWritten) {
       {"players.dat count above 400", "players.dat", "401\r\n"},
       {"sysop.cfg missing", "sysop.cfg", nullptr},
       {"sysop.cfg too short", "sysop.cfg", "a\r\nb\r\n5\r\n"},
+      // Read only when the play starts and at V, but checked before the visit writes.
+      {"spzhigh.dat missing", "spzhigh.dat", nullptr},
+      {"spzhigh.dat without its date", "spzhigh.dat", "\"ANN\"\r\n5\r\n"},
+      {"spzhighc.dat missing", "spzhighc.dat", nullptr},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(dir_);

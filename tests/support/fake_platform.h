@@ -69,6 +69,7 @@ class FakeLine : public platform::Line {
   bool device = true;             // a port the door opens itself, not a handed-over descriptor
   bool utf8 = false;              // what sendUtf8() was told last
   std::function<void()> onClose;  // runs inside close(), to look at the door's state then
+  std::function<void()> onSend;   // runs inside sendString(), before the bytes are taken
 
   void open(int port, int, int, int, long, int) override {
     opened = port != 0;
@@ -101,6 +102,7 @@ class FakeLine : public platform::Line {
   }
   bool carrierLost() override { return opened && !carrier; }
   void sendString(std::string_view bytes) override {
+    if (onSend) onSend();
     if (!opened) return;
     if (!carrier) {
       raised = true;
