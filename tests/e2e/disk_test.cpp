@@ -231,6 +231,122 @@ INSTANTIATE_TEST_SUITE_P(
         Limit{"logLineHalfFits", -10, "sprzl.log", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A play that quits at once, 1.00, driven up to the end of the play, where it may stop.
+::testing::AssertionResult quitAsFarAsItGoes(DoorRun& run, int& status) {
+  Seat caller = run.callerSeat();
+  if (auto r = visit::toStatusScreen(caller); !r) return r;
+  caller.type("Q");
+  if (run.waitForTextOnRow(run.caller(), 15, visit::kTopTenQuestion)) caller.type("N");
+  std::optional<int> ended = run.waitForExit();
+  if (!ended) return ::testing::AssertionFailure() << "the door did not end";
+  status = *ended;
+  return ::testing::AssertionSuccess();
+}
+
+// The list and both high-score files as a play would change them: a play of 1.00 enters the
+// list at rank 1 and is a new all-time high.
+void recordsToBeChanged(const DoorDir& dir) {
+  dir.write("spzhigh.dat", spzHighDat("Nobody", "0", "07-01-1994"));
+  dir.write("spzhighc.dat", spzHighcDat("Nobody", "$0.00", "07-01-1994"));
+  std::string list = "SPRZL33.BLT\r\n";
+  for (int i = 0; i < 10; ++i) list += " 0 ,NO NAME\r\n";
+  dir.write("SPRZL33.BUL", list);
+}
+
+TEST_F(FailedWrites, aBulletinTooLargeLeavesTheListAndTheHighScoreAsTheyWere) {
+  recordsToBeChanged(dir);
+  const auto before = snapshot(dir);
+  std::optional<DoorRun> run;
+  {
+    // The log, the player list, the list and the high-score files fit; a bulletin does not.
+    load::FileSizeLimit fileSize(200);
+    run.emplace(dir.path(), clockAt(kFastClock));
+  }
+  int status = -1;
+  ASSERT_TRUE(quitAsFarAsItGoes(*run, status));
+  Failure failure;
+  ASSERT_TRUE(failedCleanly(dir, *run, status, before, "DOOR.SYS", doorSys, failure));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(lower(relativeName(failure.file)), "sprzl33.blt");
+  for (const char* record : {"sprzl33.bul", "spzhigh.dat", "spzhighc.dat"})
+    EXPECT_EQ(snapshot(dir).at(record), before.at(record)) << record;
+  run.reset();
+  ASSERT_TRUE(nextVisitRuns(dir, doorSys));
+  EXPECT_EQ(dir.read("spzhigh.dat"), spzHighDat("DISK CALLER", "1", kToday));
+}
+
+// A high-score file that a play would need but cannot use: a directory in its place.
+class UnusableHighScore : public FailedWrites, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnusableHighScore, stopsTheVisitBeforeItsFirstWrite) {
+  const std::string file = GetParam();
+  // A new day: the maintenance would write first.
+  dir.write("maint.dat", maintDat("07-03-1994", 7));
+  dir.remove(file);
+  fs::create_directories(dir.pathOf(file + "/inside"));
+  const auto before = snapshot(dir);
+  DoorRun run(dir.path(), clockAt(kFastClock));
+  ASSERT_TRUE(run.expectExit(2));
+  EXPECT_EQ(load::fileNamedOnConsole(run.console()), file) << run.console().dump();
+  EXPECT_TRUE(handedBack(dir, "DOOR.SYS", doorSys));
+  // Only the lock is there now, empty.
+  auto after = snapshot(dir);
+  EXPECT_EQ(after["sprizzle.lck"], "");
+  after.erase("sprizzle.lck");
+  after["door.sys"] = before.at("door.sys");
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(dir.exists("sprzl.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnusableHighScore, ::testing::Values("spzhigh.dat", "spzhighc.dat"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+TEST_F(FailedWrites, aHighScoreDisplayThatCannotBeWrittenKeepsTheRecordsAndHandsBackTheDropFile) {
+  recordsToBeChanged(dir);
+  DoorRun run(dir.path(), clockAt(kFastClock));
+  Seat caller = run.callerSeat();
+  ASSERT_TRUE(visit::toStatusScreen(caller));
+  // Read when the visit began; by the end of the play it can no longer be replaced.
+  const std::string shown = dir.read("spzhighc.dat");
+  dir.remove("spzhighc.dat");
+  fs::create_directories(dir.pathOf("spzhighc.dat/inside"));
+  const auto before = snapshot(dir);
+  caller.type("Q");
+  ASSERT_TRUE(run.expectExit(2));
+  EXPECT_EQ(load::fileNamedOnConsole(run.console()), "spzhighc.dat") << run.console().dump();
+  EXPECT_TRUE(handedBack(dir, "DOOR.SYS", doorSys));
+  for (const char* record : {"sprzl33.bul", "spzhigh.dat"})
+    EXPECT_EQ(snapshot(dir).at(record), before.at(record)) << record;
+  fs::remove_all(dir.pathOf("spzhighc.dat"));
+  dir.write("spzhighc.dat", shown);
+  ASSERT_TRUE(nextVisitRuns(dir, doorSys));
+}
+
+TEST_F(FailedWrites, aListOfTooFewLinesIsMadeAnewOnceAndThePlaysGoOn) {
+  dir.write("SPRZL33.BUL", "SPRZL33.BLT\r\n 900 ,Ann Lee\r\n 800 ,Bo\r\n");
+  for (int play = 1; play <= 2; ++play) {
+    SCOPED_TRACE("play " + std::to_string(play));
+    dir.writeDoorSys(doorSys);
+    DoorRun run(dir.path(), clockAt(kFastClock));
+    long cash = 0;
+    ASSERT_TRUE(load::playVisit(run, {}, cash));
+    EXPECT_TRUE(handedBack(dir, "DOOR.SYS", doorSys));
+    load::TopTenEntries list;
+    ASSERT_TRUE(load::readTopTen(dir.read("SPRZL33.BUL"), list));
+    EXPECT_EQ(list[0], (load::TopTenEntry{1, "Disk Caller"}));
+    EXPECT_EQ(list[1], (load::TopTenEntry{0, "NO NAME"}));
+  }
+  // One line, for the one repair.
+  const std::regex line(
+      "Gatewick: SPRZL33.BUL held 3 of its 11 lines; it was made anew with empty entries ON "
+      R"(07-04-1994 AT 14:0\d:\d\d\r\n)");
+  const std::string log = dir.read("GTWICK.ERR");
+  EXPECT_TRUE(std::regex_match(log, line)) << visible(log);
+}
+
 // The door runs as nobody here, so that the permissions hold for it.
 class AsNobody : public FailedWrites {
  protected:
