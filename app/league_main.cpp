@@ -24,7 +24,8 @@ int run(const std::string& command) {
   const league::Config config = league::readConfig(files);
   const league::Log log(files, config, clock);
   // The door's own lock: the top ten is read whole, and two league runs never overlap.
-  const platform::DirectoryLock lock = files.lockDirectory(".");
+  // It waits as long as a node takes: a league run has no caller to turn away.
+  const platform::DirectoryLock lock = files.lockDirectory(".", -1);
   const league::Month table = league::openTable(files, clock, log);
   if (command == "export") {
     league::exportStanding(files, config, clock, table, log);

@@ -23,6 +23,22 @@ class GameFileError : public std::runtime_error {
   std::string file_;
 };
 
+// The game directory's lock stayed taken for the whole time-out: a node holds it far longer
+// than any rewrite of the game files takes, so it has stopped. With no caller to turn away
+// (the sysop's RESET) it ends the program as any game file error does.
+class DirectoryBusy : public GameFileError {
+ public:
+  DirectoryBusy(const std::string& lockFile, int seconds)
+      : GameFileError(lockFile, "still locked by another program after " + std::to_string(seconds) +
+                                    " seconds; end the sprizzle that holds it (fuser -v " +
+                                    lockFile + ")"),
+        seconds_(seconds) {}
+  int seconds() const { return seconds_; }
+
+ private:
+  int seconds_;
+};
+
 // An item or line the file must hold; its absence is "<what> is missing".
 inline std::string required(std::optional<std::string> item, const char* file, const char* what) {
   if (!item) throw GameFileError(file, std::string(what) + " is missing");

@@ -57,8 +57,9 @@ bool removeGameFile(platform::FileSystem& files, const std::string& name) {
 
 platform::DirectoryLock lockGameDirectory(platform::FileSystem& files) {
   try {
-    return files.lockDirectory(".");
+    return files.lockDirectory(".", kLockTimeoutSeconds * 1000);
   } catch (const platform::IoError& e) {
+    if (e.errnoValue() == ETIMEDOUT) throw DirectoryBusy(kLockFile, kLockTimeoutSeconds);
     throw fileError(e.path(), "locked", e);
   }
 }

@@ -81,7 +81,10 @@ void appendGameFile(platform::FileSystem& files, const std::string& name, const 
 bool removeGameFile(platform::FileSystem& files, const std::string& name);
 
 // The exclusive lock of the game directory under which the nodes of a multi-node board rewrite
-// the shared files one at a time; GameFileError when it cannot be taken.
+// the shared files one at a time; GameFileError when it cannot be taken, DirectoryBusy when it
+// stays taken for kLockTimeoutSeconds.
+inline constexpr int kLockTimeoutSeconds = 30;
+inline constexpr const char* kLockFile = "sprizzle.lck";
 platform::DirectoryLock lockGameDirectory(platform::FileSystem& files);
 
 }  // namespace game

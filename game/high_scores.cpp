@@ -8,6 +8,7 @@
 #include "door/prompts.h"
 #include "game/game_file_error.h"
 #include "game/item_reader.h"
+#include "game/visit_files.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
 #include "platform/files.h"
@@ -122,7 +123,11 @@ int32_t topTenScore(Money cash) {
 }
 
 void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash, Money allTimeHighAmount) {
-  recordFinishedPlay(kit, config, cash, allTimeHighAmount);
+  try {
+    recordFinishedPlay(kit, config, cash, allTimeHighAmount);
+  } catch (const DirectoryBusy&) {
+    turnAwayBusy(kit, "the score of " + kit.ds.userName + "'s play was not recorded");
+  }
   // The score to the cent, in view before the screen clears: the top ten shows whole dollars.
   output::showText(kit, text::trimLeadingBlanks(pictureText(cash)),
                    {.fgColor = output::kYellow, .row = 11, .column = 1, .centered = true});

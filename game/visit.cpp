@@ -4,6 +4,7 @@
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/start.h"
+#include "game/game_file_error.h"
 #include "game/high_scores.h"
 #include "game/play.h"
 #include "game/random.h"
@@ -60,7 +61,12 @@ void runVisit(output::Kit& kit) {
   terminalGate(kit);
   colorGate(kit);
 
-  VisitRecord visit = recordVisit(kit);
+  VisitRecord visit;
+  try {
+    visit = recordVisit(kit);
+  } catch (const DirectoryBusy&) {
+    turnAwayBusy(kit, "the visit of " + kit.ds.userName + " was turned away");
+  }
   // The directory lock is released by now: the refusals and the play wait on the caller.
   if (visit.admission == Admission::kOutOfPlays) {
     showClosedStand(kit);

@@ -1,9 +1,14 @@
 #include "game/visit_files.h"
 
 #include "bulletins/top_ten.h"
+#include "door/delay.h"
+#include "door/exit.h"
+#include "game/game_file_error.h"
 #include "game/high_scores.h"
 #include "game/reset.h"
+#include "output/error_report.h"
 #include "output/screen_control.h"
+#include "output/text_output.h"
 #include "platform/files.h"
 
 namespace game {
@@ -84,6 +89,18 @@ VisitRecord recordVisit(output::Kit& kit) {
   if (newMonth) announceNewMonth(kit);
   output::clearScreen(kit, 0);
   return visit;
+}
+
+void turnAwayBusy(output::Kit& kit, const std::string& why) {
+  output::logProblem(kit, std::string(kLockFile) + " stayed locked for " +
+                              std::to_string(kLockTimeoutSeconds) + " seconds, so " + why +
+                              "; if it happens again, end the sprizzle that holds it (fuser -v " +
+                              kLockFile + ")");
+  output::clearScreen(kit, 0);
+  output::showText(kit, "Sprizzle! is busy on another node. Please try again in a few minutes.",
+                   {.bell = true, .row = 1, .column = 1, .centered = true});
+  door::delaySeconds(kit, 3);
+  door::exitDoor(kit, "Y");
 }
 
 }  // namespace game

@@ -45,4 +45,8 @@ struct VisitRecord {
 // before it writes any.
 VisitRecord recordVisit(output::Kit& kit);
 
+// The lock stayed taken: the sysop learns of it in GTWICK.ERR, the caller is told why and sent
+// back to the BBS with the drop file written back. Never returns.
+[[noreturn]] void turnAwayBusy(output::Kit& kit, const std::string& why);
+
 }  // namespace game

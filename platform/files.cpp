@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +32,15 @@ DirectoryLock::~DirectoryLock() {
 }
 
 namespace {
+
+constexpr int kLockRetryMs = 20;
+
+int64_t monotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 
 std::string findInDirectory(const std::string& directory, const std::string& name) {
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
@@ -250,7 +261,7 @@ void SystemFileSystem::copyFile(const std::string& fromDosPath, const std::strin
   writeFileAtomic(target, bytes);
 }
 
-DirectoryLock SystemFileSystem::lockDirectory(const std::string& directory) {
+DirectoryLock SystemFileSystem::lockDirectory(const std::string& directory, int timeoutMs) {
   const std::string path = resolvePath(directory) + "/sprizzle.lck";
   constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
   int fd = openFile(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
@@ -262,8 +273,15 @@ DirectoryLock SystemFileSystem::lockDirectory(const std::string& directory) {
   }
   refuseUnlessRegular(fd, "locking", path);
   DirectoryLock lock(fd);
-  while (::flock(fd, LOCK_EX) != 0)
-    if (errno != EINTR) throw IoError(errno, "locking", path);
+  const int64_t start = monotonicMs();
+  // flock has no time-out of its own: the lock is tried again every kLockRetryMs. Holders keep
+  // it for a few milliseconds, so the first or second try nearly always takes it.
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int e = errno;
+    if (e == EWOULDBLOCK && timeoutMs >= 0 && monotonicMs() - start >= timeoutMs) e = ETIMEDOUT;
+    if (e != EWOULDBLOCK && e != EINTR) throw IoError(e, "locking", path);
+    ::poll(nullptr, 0, kLockRetryMs);
+  }
   return lock;
 }
 

@@ -87,8 +87,9 @@ class FileSystem {
   // Copies a file to a directory (keeping its name) or to a file name, atomically.
   virtual void copyFile(const std::string& fromDosPath, const std::string& toDosPath) = 0;
 
-  // Blocks until the lock of the directory is free.
-  virtual DirectoryLock lockDirectory(const std::string& directory) = 0;
+  // Waits until the lock of the directory is free, or for timeoutMs at most (negative: no
+  // limit), then throws IoError with ETIMEDOUT.
+  virtual DirectoryLock lockDirectory(const std::string& directory, int timeoutMs) = 0;
 
   // The names of the regular files in a directory, sorted.
   virtual std::vector<std::string> listFiles(const std::string& directory) = 0;
@@ -121,7 +122,7 @@ class SystemFileSystem : public FileSystem {
   void appendFile(const std::string& dosPath, const std::string& bytes) override;
   bool removeFile(const std::string& dosPath) override;
   void copyFile(const std::string& fromDosPath, const std::string& toDosPath) override;
-  DirectoryLock lockDirectory(const std::string& directory) override;
+  DirectoryLock lockDirectory(const std::string& directory, int timeoutMs) override;
   std::vector<std::string> listFiles(const std::string& directory) override;
   void makeDirectories(const std::string& directory) override;
   void moveFile(const std::string& fromDosPath, const std::string& toDosPath) override;

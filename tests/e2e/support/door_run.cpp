@@ -6,12 +6,14 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -196,6 +198,16 @@ void DoorRun::setClock(std::string_view faketime) {
   std::fprintf(f, "%.*s\n", static_cast<int>(faketime.size()), faketime.data());
   std::fclose(f);
   std::filesystem::rename(next, clockFile_);
+}
+
+void DoorRun::holdCallerOutput(bool held) {
+  if (options_.line != CallerLine::kDevice || callerPty_.slave < 0) {
+    ADD_FAILURE() << "only a device line's output can be held";
+    return;
+  }
+  // Flow control on the door's side of the line: its writes wait until output is resumed.
+  if (::tcflow(callerPty_.slave, held ? TCOOFF : TCOON) != 0)
+    ADD_FAILURE() << "tcflow failed: " << std::strerror(errno);
 }
 
 void DoorRun::signal(int signalNumber) {

@@ -99,6 +99,9 @@ class DoorRun {
   size_t flood(std::string_view bytes, const Deadline& deadline);
   // The caller hangs up: the line's master closes, as a modem drops carrier.
   void hangUp();
+  // The caller stops reading, or reads again: the line stops taking the door's bytes, so each
+  // write of the door waits, as on a line whose far end takes nothing. For kDevice only.
+  void holdCallerOutput(bool held);
   void signal(int signalNumber);
   // Steps the door's wall clock to a new faketime value (steppableClock only).
   void setClock(std::string_view faketime);
