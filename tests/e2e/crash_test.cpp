@@ -1,5 +1,6 @@
 // The door killed outright at random moments of a play, over and over: no file it keeps is
-// ever left half-written, nothing that was there is lost, and the next visit runs as usual.
+// ever left half-written, nothing that was there is lost, the day's maintenance is done whole
+// or not at all, and the next visit runs as usual.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -16,6 +17,7 @@
 
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
+#include "e2e/support/file_watch.h"
 #include "e2e/support/load_files.h"
 #include "e2e/support/load_steps.h"
 #include "e2e/support/load_system.h"
@@ -28,12 +30,17 @@ using load::kFastClock;
 using load::kToday;
 
 // Where a kill falls: so long after one of these moments of the play. Each is right before
-// files are written: the start-up with the admission, the first clear screen (the player list
-// is rewritten right after it), the status screen and the day's results (temp.dat), the end
-// of the play (high score, top ten, bulletins and their copies) and the exit (DOOR.SYS).
-enum Moment { kStarted, kCleared, kStatus, kResults, kEndOfPlay, kExit, kMoments };
-const char* const kMomentNames[] = {"start-up",    "admission",   "status screen",
+// files are written: the start-up with the admission, the first write of a new day's
+// maintenance (the player list, the new month's list deleted, maint.dat), the first clear
+// screen, the status screen and the day's results (temp.dat), the end of the play (high
+// score, top ten, bulletins and their copies) and the exit (DOOR.SYS).
+enum Moment { kStarted, kMaintenance, kCleared, kStatus, kResults, kEndOfPlay, kExit, kMoments };
+const char* const kMomentNames[] = {"start-up",    "maintenance", "admission", "status screen",
                                     "day results", "end of play", "exit"};
+
+// The longest wait after the maintenance's first write: its other writes follow within a few
+// milliseconds.
+constexpr std::chrono::microseconds kMaintenanceSpan(3000);
 
 struct Kill {
   Moment moment;
@@ -45,17 +52,19 @@ using Durations = std::array<std::chrono::microseconds, kMoments>;
 // How long the door takes from each moment to its next screen (or its end), on this machine
 // now: a kill drawn within that span falls while the door works, most often among its writes.
 Kill randomKill(std::mt19937& random, const Durations& durations) {
-  // The end of the play writes most, so it is drawn twice as often.
-  std::discrete_distribution<int> moments({1, 1, 1, 1, 2, 1});
+  // The maintenance and the end of the play write most, so they are drawn twice as often.
+  std::discrete_distribution<int> moments({1, 2, 1, 1, 1, 2, 1});
   const auto moment = static_cast<Moment>(moments(random));
-  std::uniform_int_distribution<long> delay(0, static_cast<long>(durations[moment].count()));
+  const auto span = moment == kMaintenance ? kMaintenanceSpan : durations[moment];
+  std::uniform_int_distribution<long> delay(0, static_cast<long>(span.count()));
   return {moment, std::chrono::microseconds(delay(random))};
 }
 
 // A one-day play from the start to the moment of the kill, or to the end when there is none;
 // the time from each moment to the next screen goes into durations.
 ::testing::AssertionResult visitUntilKilled(DoorRun& run, const std::optional<Kill>& kill,
-                                            int& status, Durations& durations) {
+                                            int& status, Durations& durations,
+                                            FileWatch* watch = nullptr) {
   Seat caller = run.callerSeat();
   auto clock = std::chrono::steady_clock::now();
   auto mark = [&](Moment moment) {
@@ -76,6 +85,16 @@ Kill randomKill(std::mt19937& random, const Durations& durations) {
     return true;
   };
   if (killedHere(kStarted)) return ::testing::AssertionSuccess();
+  if (kill && kill->moment == kMaintenance) {
+    // The terminal's answer first, then the door goes on to the maintenance.
+    if (auto r = run.waitForBytes(run.caller(), "\x1b[6n"); !r) return r;
+    if (!watch->waitForWriteOf({"players.dat", "maint.dat"}, stepDeadline()))
+      return ::testing::AssertionFailure() << "the maintenance wrote nothing";
+    std::this_thread::sleep_for(kill->delay);
+    run.signal(SIGKILL);
+    status = run.waitForExit().value_or(-1);
+    return ::testing::AssertionSuccess();
+  }
   if (auto r = run.waitForBytes(run.caller(), "\x1b[2J"); !r) return r;
   const auto started = clock;
   if (killedHere(kCleared)) return ::testing::AssertionSuccess();
@@ -117,6 +136,28 @@ std::vector<int> topTenScores(const DoorDir& dir) {
   if (dir.exists("sprzl33.bul") && load::readTopTen(dir.read("sprzl33.bul"), list))
     for (size_t i = 0; i < 10; ++i) scores[i] = list[i].score;
   return scores;
+}
+
+// maint.dat records today's maintenance only when the day's player list and, in a new month,
+// the removal of last month's list were done before it.
+::testing::AssertionResult maintenanceIsWhole(const DoorDir& dir, bool newMonth) {
+  if (dir.read("maint.dat") != maintDat(kToday, 7)) return ::testing::AssertionSuccess();
+  std::vector<PlayerLine> players;
+  if (auto r = load::readPlayers(dir.read("players.dat"), players); !r) return r;
+  for (const PlayerLine& player : players)
+    if (player.date != kToday)
+      return ::testing::AssertionFailure() << "maint.dat says today, but players.dat still lists "
+                                           << player.name << " of " << player.date;
+  if (newMonth && dir.exists("sprzl33.bul"))
+    return ::testing::AssertionFailure() << "maint.dat has the new month, but the list is kept";
+  return ::testing::AssertionSuccess();
+}
+
+// Yesterday's files, or those of the last day of last month: the next visit maintains them.
+void yesterday(const DoorDir& dir, bool newMonth) {
+  const char* date = newMonth ? "06-30-1994" : "07-03-1994";
+  dir.write("maint.dat", maintDat(date, newMonth ? 6 : 7));
+  dir.write("players.dat", playersDat({{"JOHN DOE", date, 0}, {"YESTERDAY", date, 2}}));
 }
 
 int playsOf(const DoorDir& dir, const std::string& name) {
@@ -165,23 +206,28 @@ TEST(KilledDoor, killedAnywhereLeaveEveryFileWholeAndTheNextVisitRuns) {
     const DoorSys doorSys = load::callerDoorSys(name, 1);
     dir.writeDoorSys(doorSys);
     const long highBefore = highScoreCents(dir);
-    const std::vector<int> topBefore = topTenScores(dir);
     int logBefore = 0;
     ASSERT_TRUE(load::logIsWhole(dir.exists("sprzl.log") ? dir.read("sprzl.log") : "", logBefore));
 
     const Kill kill = randomKill(random, durations);
     drawn[kill.moment] += 1;
+    // Every other maintenance starts a new month, which deletes the list.
+    const bool newMonth = kill.moment == kMaintenance && drawn[kMaintenance] % 2 == 0;
+    if (kill.moment == kMaintenance) yesterday(dir, newMonth);
+    const std::vector<int> topBefore = newMonth ? std::vector<int>(10, 0) : topTenScores(dir);
     int status = -1;
     {
+      FileWatch watch(dir.path());
       DoorRun run(dir.path(), options);
       Durations unused{};
-      ASSERT_TRUE(visitUntilKilled(run, kill, status, unused)) << kMomentNames[kill.moment];
+      ASSERT_TRUE(visitUntilKilled(run, kill, status, unused, &watch)) << kMomentNames[kill.moment];
     }
     // Killed, or done just before the kill came.
     ASSERT_TRUE(status == 128 + SIGKILL || status == 0) << "status " << status;
     if (status == 128 + SIGKILL) landed[kill.moment] += 1;
 
     ASSERT_TRUE(load::gameFilesAreWhole(dir)) << "killed at the " << kMomentNames[kill.moment];
+    EXPECT_TRUE(maintenanceIsWhole(dir, newMonth)) << "killed at the " << kMomentNames[kill.moment];
     EXPECT_TRUE(load::doorSysIsWhole(dir.read("DOOR.SYS"), doorSys, 55, 60));
     EXPECT_FALSE(dir.exists("GTWICK.ERR"));
     const int plays = playsOf(dir, name);
@@ -200,6 +246,10 @@ TEST(KilledDoor, killedAnywhereLeaveEveryFileWholeAndTheNextVisitRuns) {
           << "after a kill at the " << kMomentNames[kill.moment];
     }
     ASSERT_TRUE(load::gameFilesAreWhole(dir));
+    EXPECT_EQ(dir.read("maint.dat"), maintDat(kToday, 7));
+    EXPECT_TRUE(maintenanceIsWhole(dir, false));
+    // Last month's scores are gone: only this caller's play is listed.
+    if (newMonth) EXPECT_EQ(topTenScores(dir), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(playsOf(dir, name), plays + 1);
     int logAfter = 0;
     ASSERT_TRUE(load::logIsWhole(dir.read("sprzl.log"), logAfter));

@@ -1,5 +1,6 @@
 #include "e2e/support/file_watch.h"
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -47,6 +48,17 @@ int FileWatch::writesOf(std::string_view name) {
   drain();
   auto found = writes_.find(upper(name));
   return found == writes_.end() ? 0 : found->second;
+}
+
+bool FileWatch::waitForWriteOf(std::initializer_list<std::string_view> names,
+                               const Deadline& deadline) {
+  for (;;) {
+    for (std::string_view name : names)
+      if (writesOf(name) > 0) return true;
+    if (deadline.expired()) return false;
+    pollfd p{fd_, POLLIN, 0};
+    ::poll(&p, 1, deadline.remainingMs());
+  }
 }
 
 }  // namespace e2e

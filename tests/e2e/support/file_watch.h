@@ -1,8 +1,11 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "e2e/support/deadline.h"
 
 namespace e2e {
 
@@ -16,6 +19,9 @@ class FileWatch {
   FileWatch& operator=(const FileWatch&) = delete;
 
   int writesOf(std::string_view name);
+  // Sleeps until one of the files has a completed write, at once when one had already; false
+  // at the deadline. The wait ends within the kernel's wake-up of the write itself.
+  bool waitForWriteOf(std::initializer_list<std::string_view> names, const Deadline& deadline);
 
  private:
   void drain();
