@@ -160,7 +160,7 @@ std::string errorLogLine(int errorNumber, int errorLine, const std::string& date
 void logProblem(Kit& kit, const std::string& what) {
   const platform::WallTime now = kit.sys.clock.now();
   appendToLog(kit, "Gatewick: " + printable(what) + " ON " + platform::dateText(now) + " AT " +
-              platform::timeText(now));
+                       platform::timeText(now));
 }
 
 void reportError(Kit& kit, int errorNumber, int errorLine, const std::string& path) {

@@ -249,7 +249,9 @@ TEST(KilledDoor, killedAnywhereLeaveEveryFileWholeAndTheNextVisitRuns) {
     EXPECT_EQ(dir.read("maint.dat"), maintDat(kToday, 7));
     EXPECT_TRUE(maintenanceIsWhole(dir, false));
     // Last month's scores are gone: only this caller's play is listed.
-    if (newMonth) EXPECT_EQ(topTenScores(dir), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    if (newMonth) {
+      EXPECT_EQ(topTenScores(dir), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    }
     EXPECT_EQ(playsOf(dir, name), plays + 1);
     int logAfter = 0;
     ASSERT_TRUE(load::logIsWhole(dir.read("sprzl.log"), logAfter));
