@@ -212,9 +212,9 @@ void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFi
     if (bytes.size() < kShortestList || lineCount < kRanks + 1) {
       // Otherwise every later play would fail on it the same way.
       if (found)
-        output::logProblem(kit, listName + " held " + std::to_string(lineCount) + " of its " +
-                                    std::to_string(kRanks + 1) +
-                                    " lines; it was made anew with empty entries");
+        output::logRepair(kit, listName + " held " + std::to_string(lineCount) + " of its " +
+                                   std::to_string(kRanks + 1) +
+                                   " lines; it was made anew with empty entries");
       // Removed first: a short file found under another case is re-created under this spelling.
       if (found) kit.sys.files.removeFile(listName);
       bytes = newListText(kit.ds.programFileBase);

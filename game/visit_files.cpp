@@ -92,7 +92,7 @@ VisitRecord recordVisit(output::Kit& kit) {
 }
 
 void turnAwayBusy(output::Kit& kit, const std::string& why) {
-  output::logProblem(kit, std::string(kLockFile) + " stayed locked for " +
+  output::logRefusal(kit, std::string(kLockFile) + " stayed locked for " +
                               std::to_string(kLockTimeoutSeconds) + " seconds, so " + why +
                               "; if it happens again, end the sprizzle that holds it (fuser -v " +
                               kLockFile + ")");

@@ -69,18 +69,19 @@ void appendToLog(Kit& kit, const std::string& line) {
   throw platform::ProgramEnd{1};
 }
 
+// "Gatewick: <KIND> ON <date> AT <time>  <what>": what the door did on its own and went on
+// past, so a log that cannot be written is passed over.
+void logNote(Kit& kit, const char* kind, const std::string& what) {
+  const platform::WallTime now = kit.sys.clock.now();
+  appendToLog(kit, std::string("Gatewick: ") + kind + " ON " + platform::dateText(now) + " AT " +
+                       platform::timeText(now) + "  " + printable(what));
+}
+
 }  // namespace
 
-void logRepair(Kit& kit, const std::string& what) {
-  const platform::WallTime now = kit.sys.clock.now();
-  const std::string line = "Gatewick: REPAIRED ON " + platform::dateText(now) + " AT " +
-                           platform::timeText(now) + "  " + printable(what) + "\r\n";
-  try {
-    kit.sys.files.appendFile("GTWICK.ERR", line);
-  } catch (const std::exception&) {
-    // The repair stands; only its note is lost.
-  }
-}
+void logRepair(Kit& kit, const std::string& what) { logNote(kit, "REPAIRED", what); }
+
+void logRefusal(Kit& kit, const std::string& what) { logNote(kit, "REFUSED", what); }
 
 std::string errorText(int errorNumber) {
   switch (errorNumber) {
@@ -155,12 +156,6 @@ std::string errorLogLine(int errorNumber, int errorLine, const std::string& date
                          const std::string& time) {
   return "Gatewick: ERROR # " + text::numberItem(errorNumber) + " in Line" +
          text::numberItem(errorLine) + " ON " + date + " AT " + time;
-}
-
-void logProblem(Kit& kit, const std::string& what) {
-  const platform::WallTime now = kit.sys.clock.now();
-  appendToLog(kit, "Gatewick: " + printable(what) + " ON " + platform::dateText(now) + " AT " +
-                       platform::timeText(now));
 }
 
 void reportError(Kit& kit, int errorNumber, int errorLine, const std::string& path) {

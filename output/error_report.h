@@ -13,11 +13,6 @@ std::string errorText(int errorNumber);
 std::string errorLogLine(int errorNumber, int errorLine, const std::string& date,
                          const std::string& time);
 
-// A line in GTWICK.ERR for a fault the door mended, or a refusal it went on past, so that the
-// sysop learns of it: "Gatewick: <what> ON <date> AT <time>". Nothing is shown; a log that
-// cannot be written is passed over.
-void logProblem(Kit& kit, const std::string& what);
-
 // Shows the failure on the local screen (never to the caller), appends it to GTWICK.ERR and
 // ends the program with a non-zero status (throws platform::ProgramEnd).
 [[noreturn]] void reportError(Kit& kit, int errorNumber, int errorLine,
@@ -27,5 +22,7 @@ void logProblem(Kit& kit, const std::string& what);
 // A repair the kit made on its own, as one GTWICK.ERR line with the date and time; the play
 // goes on, so a log that cannot be written is passed over. Control bytes are shown as "?".
 void logRepair(Kit& kit, const std::string& what);
+// The same for a caller the door turned away because of the files, not of the caller.
+void logRefusal(Kit& kit, const std::string& what);
 
 }  // namespace output

@@ -384,8 +384,8 @@ TEST_F(TopTenFiles, listOfFewerThanElevenLinesIsRecreatedEmptyAndLogged) {
   EXPECT_EQ(scores[0], 0);
   EXPECT_EQ(names[0], "NO NAME");
   EXPECT_EQ(contents("GTWICK.ERR"),
-            "Gatewick: SPRZL33.BUL held 3 of its 11 lines; it was made anew with empty entries ON "
-            "07-04-1994 AT 14:03:22\r\n");
+            "Gatewick: REPAIRED ON 07-04-1994 AT 14:03:22  SPRZL33.BUL held 3 of its 11 lines; it "
+            "was made anew with empty entries\r\n");
 }
 
 TEST_F(TopTenFiles, aMissingListIsCreatedWithoutALogLine) {

@@ -341,8 +341,8 @@ TEST_F(FailedWrites, aListOfTooFewLinesIsMadeAnewOnceAndThePlaysGoOn) {
   }
   // One line, for the one repair.
   const std::regex line(
-      "Gatewick: SPRZL33.BUL held 3 of its 11 lines; it was made anew with empty entries ON "
-      R"(07-04-1994 AT 14:0\d:\d\d\r\n)");
+      R"(Gatewick: REPAIRED ON 07-04-1994 AT 14:0\d:\d\d  SPRZL33.BUL held 3 of its 11 lines; )"
+      "it was made anew with empty entries\r\n");
   const std::string log = dir.read("GTWICK.ERR");
   EXPECT_TRUE(std::regex_match(log, line)) << visible(log);
 }

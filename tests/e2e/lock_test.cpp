@@ -175,10 +175,11 @@ TEST_P(LockHeldElsewhere, turnsTheCallerAwayAfterThirtySecondsAndTellsTheSysop) 
   EXPECT_TRUE(load::doorSysIsWhole(back, doorSys, 55, 60));
   EXPECT_EQ(dir.read("players.dat") + dir.read("spzhigh.dat"), before);
   EXPECT_EQ(dir.exists("sprzl33.bul"), listBefore);
-  const std::regex line("Gatewick: sprizzle.lck stayed locked for 30 seconds, so " +
+  const std::regex line(R"(Gatewick: REFUSED ON 07-04-1994 AT 14:0\d:\d\d  sprizzle.lck stayed )"
+                        "locked for 30 seconds, so " +
                         std::string(held.why) +
                         R"(; if it happens again, end the sprizzle that holds it \(fuser -v )"
-                        R"(sprizzle.lck\) ON 07-04-1994 AT 14:0\d:\d\d\r\n)");
+                        R"(sprizzle.lck\)\r\n)");
   const std::string log = dir.read("GTWICK.ERR");
   EXPECT_TRUE(std::regex_match(log, line)) << visible(log);
   // Once the lock is free again, the next visit runs.
