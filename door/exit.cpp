@@ -129,7 +129,7 @@ void exitDoor(output::Kit& kit, const std::string& farewell) {
 }
 
 void handBackAfterFailure(output::Kit& kit) {
-  if (kit.dropFileWriteBegun || kit.ds.dropFileKind == 0 || startedLocal(kit.ds)) return;
+  if (!kit.dropFileTaken || kit.dropFileWriteBegun) return;
   kit.dropFileWriteBegun = true;
   try {
     writeDropFile(kit);

@@ -300,6 +300,7 @@ void startDoor(output::Kit& kit) {
     const dropfiles::LineTable config = readConfiguration(kit, path);
     readDropFile(kit, config);
     refuseNamelessCaller(ds);
+    kit.dropFileTaken = true;
   }
   completeStartDoor(kit);
 }

@@ -30,6 +30,8 @@ struct Kit {
   // When the last field was taken because it was full (monotonic ms), -1 when the next key
   // is not the first after one.
   int64_t fullFieldTakenMs = -1;
+  // The start-up read the drop file and took it: only such a file is ever written back.
+  bool dropFileTaken = false;
   // The drop file's write-back was begun; a failure in it is never followed by another try.
   bool dropFileWriteBegun = false;
 };
