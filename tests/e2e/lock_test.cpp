@@ -37,9 +37,9 @@ struct Stall {
 
 void PrintTo(const Stall& stall, std::ostream* out) { *out << stall.name; }
 
-class StalledCaller : public ::testing::TestWithParam<Stall> {
+class CallerStalledAtTheLock : public ::testing::TestWithParam<Stall> {
  protected:
-  StalledCaller() {
+  CallerStalledAtTheLock() {
     dir.writeGameFiles(kToday, 7);
     dir.write("maint.dat", GetParam().maint);
     std::filesystem::create_directory(dir.pathOf("node1"));
@@ -59,7 +59,7 @@ class StalledCaller : public ::testing::TestWithParam<Stall> {
   DoorDir dir;
 };
 
-TEST_P(StalledCaller, holdsUpOnlyItsOwnNode) {
+TEST_P(CallerStalledAtTheLock, holdsUpOnlyItsOwnNode) {
   const Stall& stall = GetParam();
   // At the pace of the real clock: the two seconds the door waits for the terminal's answer
   // leave time to stop reading before it goes on to the admission.
@@ -110,7 +110,7 @@ TEST_P(StalledCaller, holdsUpOnlyItsOwnNode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Points, StalledCaller,
+    Points, CallerStalledAtTheLock,
     ::testing::Values(Stall{"atTheAdmission", LockPoint::kAdmission, "\"07-04-1994\"\r\n7\r\n"},
                       Stall{"atTheFirstVisitOfAMonth", LockPoint::kAdmission,
                             "\"06-30-1994\"\r\n6\r\n"},
