@@ -61,13 +61,17 @@ class CallerStalledAtTheLock : public ::testing::TestWithParam<Stall> {
 
 TEST_P(CallerStalledAtTheLock, holdsUpOnlyItsOwnNode) {
   const Stall& stall = GetParam();
-  // At the pace of the real clock: the two seconds the door waits for the terminal's answer
-  // leave time to stop reading before it goes on to the admission.
-  DoorRun stalled(dir.path(), node("node1.cfg", "@1994-07-04 14:03:01"));
+  // The stalled caller's terminal answers the ANSI query by hand, so that it can stop reading
+  // first; with the character set given, the door asks nothing more before the admission.
+  DoorOptions options = node("node1.cfg", "@1994-07-04 14:03:01");
+  options.answerAnsiQuery = false;
+  options.extraEnvironment = {"SPRIZZLE_CHARSET=CP437"};
+  DoorRun stalled(dir.path(), options);
   Seat stalledSeat = stalled.callerSeat();
+  ASSERT_TRUE(stalled.waitForBytes(stalled.caller(), "\x1b[6n"));
   if (stall.point == LockPoint::kAdmission) {
-    ASSERT_TRUE(stalled.waitForBytes(stalled.caller(), "\x1b[6n"));
     stalled.holdCallerOutput(true);
+    stalledSeat.type("\x1b[1;1R");
     // Its visit is logged under the lock: from then on, a door that wrote to its caller
     // before letting the lock go would hold it for as long as the caller does not read.
     auto logged = [&] {
@@ -76,6 +80,7 @@ TEST_P(CallerStalledAtTheLock, holdsUpOnlyItsOwnNode) {
     };
     ASSERT_TRUE(stalled.waitUntil(logged, stepDeadline())) << "the stalled node logged no visit";
   } else {
+    stalledSeat.type("\x1b[1;1R");
     ASSERT_TRUE(visit::toStatusScreen(stalledSeat));
     stalled.holdCallerOutput(true);
     stalledSeat.type("Q");
