@@ -7,6 +7,7 @@
 #include "door/start.h"
 #include "dropfiles/callinfo.h"
 #include "dropfiles/chain_txt.h"
+#include "dropfiles/door32_sys.h"
 #include "dropfiles/door_sys.h"
 #include "dropfiles/dorinfo.h"
 #include "dropfiles/drop_files.h"
@@ -76,8 +77,10 @@ void writeDropFile(output::Kit& kit) {
     case dropfiles::kUserInfoKind:
       dropfiles::writeDoorSysBesideUserInfo(ds, kit.sys.files);
       break;
-    case dropfiles::kChainTxtKind:  // CHAIN.TXT and GTUSER.BBS are only read.
+    // CHAIN.TXT and GTUSER.BBS are only read, and no BBS reads DOOR32.SYS after the door.
+    case dropfiles::kChainTxtKind:
     case dropfiles::kGtUserKind:
+    case dropfiles::kDoor32SysKind:
       break;
     default:
       kit.sys.console.bell();

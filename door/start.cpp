@@ -5,6 +5,7 @@
 #include "door/delay.h"
 #include "door/exit.h"
 #include "door/time_check.h"
+#include "dropfiles/door32_sys.h"
 #include "dropfiles/dorinfo.h"
 #include "dropfiles/drop_files.h"
 #include "dropfiles/file_access.h"
@@ -90,7 +91,7 @@ void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
   console.newLine();
   for (const char* line :
        {"Configuration error!  You must specify the path to one of the following:",
-        "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+        "DOOR32.SYS, USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
         "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS."}) {
     console.write(line);
     console.newLine();
@@ -182,7 +183,10 @@ void takeGtUserPortAndNode(dropfiles::DoorState& ds, const dropfiles::LineTable&
 void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
   auto& ds = kit.ds;
   const std::string path = ds.dropFilePath;
-  if (path.ends_with("PCBOARD.SYS")) {
+  if (path.ends_with("DOOR32.SYS")) {
+    runReader(kit, SmallFileNotice::kPath,
+              [&] { dropfiles::readDoor32Sys(ds, kit.sys.files, kit.sys.clock); });
+  } else if (path.ends_with("PCBOARD.SYS")) {
     runReader(kit, SmallFileNotice::kPath,
               [&] { dropfiles::readPcboardSys(ds, kit.sys.files, kit.sys.environment); });
   } else if (path.ends_with("USERS.SYS")) {
@@ -214,6 +218,13 @@ void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
   } else {
     refuseDropFileName(kit);
   }
+}
+
+// DOOR32.SYS names the caller's line itself; a COMn the sysop set still comes first.
+platform::HandedLine handedLine(const dropfiles::DoorState& ds) {
+  using Kind = platform::HandedLine::Kind;
+  if (ds.commType == dropfiles::kDoor32Telnet) return {Kind::kTelnetNegotiated, ds.commHandle};
+  return {Kind::kDescriptor, ds.commHandle};
 }
 
 }  // namespace
@@ -250,6 +261,7 @@ void completeStartDoor(output::Kit& kit) {
 
   auto& line = kit.sys.line;
   if (ds.localMode == 0) {
+    if (ds.dropFileKind == dropfiles::kDoor32SysKind) line.useWhenUnset(handedLine(ds));
     try {
       line.open(ds.comPortNumber, ds.irqNumber, 8, 0, 0, 2);
     } catch (const platform::IoError& error) {

@@ -44,6 +44,10 @@ struct DoorState {
   int16_t nodeNumber = 0;
   int16_t errorCorrecting = 0;
   std::string errorCorrectionText;
+  // DOOR32.SYS: 0 local, 1 serial, 2 telnet, and the descriptor the caller is on (-1: none,
+  // the door's standard I/O).
+  int16_t commType = 0;
+  int32_t commHandle = 0;
 
   // Time
   int16_t minutesLeft = 0;

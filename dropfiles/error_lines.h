@@ -21,5 +21,6 @@ inline constexpr int kReadGtUserLine = 51;
 inline constexpr int kReadSfDoorsLine = 60;
 inline constexpr int kWriteSfDoorsLine = 61;
 inline constexpr int kReadUserInfoLine = 70;
+inline constexpr int kReadDoor32SysLine = 80;
 
 }  // namespace dropfiles

@@ -9,6 +9,20 @@ namespace platform {
 // a caller who sends but never reads must not hold the node.
 inline constexpr int kStalledLineSeconds = 60;
 
+// A line the drop file hands over by itself, for a port whose COMn is not set.
+struct HandedLine {
+  enum class Kind {
+    kStandardIo,  // the door's standard input and output
+    kDescriptor,  // an inherited descriptor, every byte passed as it is
+    // An inherited socket on which the BBS has negotiated telnet already, or from which it
+    // has removed telnet: commands are taken out of what arrives, 255 is sent doubled, and
+    // the door starts no negotiation and answers none.
+    kTelnetNegotiated,
+  };
+  Kind kind = Kind::kStandardIo;
+  int fd = -1;
+};
+
 // The caller's line, as the door's serial driver offers it: a port opened by number, bytes
 // in through a 2048-byte receive buffer, bytes out, and carrier watch. On this platform port
 // n is whatever the environment variable COMn names: "stdio" (the default), a device path,
@@ -24,6 +38,9 @@ class Line {
   // Never drops DTR: the caller stays connected for the BBS.
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
+  // From now on a port whose COMn is unset or empty opens `line`; one whose descriptor is not
+  // open opens standard I/O instead. An explicit COMn still wins.
+  virtual void useWhenUnset(const HandedLine& line) { (void)line; }
   // True when the line is the door's own standard input and output.
   virtual bool usesStandardIo() const = 0;
   // True when the caller's bytes arrive on the door's own standard input or output: standard

@@ -83,9 +83,14 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   savedFlags_ = -1;
   if (port <= 0) return;
 
-  const std::string value = portSetting(environment_, port);
   const std::string operation = "open COM" + std::to_string(port);
-  if (value == "stdio") {
+  const auto configured = environment_.get("COM" + std::to_string(port));
+  const bool unset = !configured || configured->empty();
+  const std::string value = unset ? "stdio" : *configured;
+  negotiates_ = true;
+  if (unset && handed_) {
+    openHanded();
+  } else if (value == "stdio") {
     kind_ = Kind::kStandardIo;
     openStandardIo();
   } else if (value.starts_with(kDescriptorPrefix)) {
@@ -106,10 +111,35 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   int bits = 0;
   modemLines_ = ::ioctl(inputFd_, TIOCMGET, &bits) == 0;
   open_ = true;
-  if (kind_ == Kind::kTelnet)
+  if (kind_ == Kind::kTelnet && negotiates_)
     startTelnet();
+  else if (kind_ == Kind::kTelnet)
+    takeOverTelnet();
   else
     telnetFd_ = -1;
+}
+
+void SerialLine::openHanded() {
+  const HandedLine line = *handed_;
+  // A handle that names no inherited descriptor (-1 among them) means the caller is on the
+  // door's own standard input and output. Every descriptor the door opens itself is
+  // close-on-exec, so one without that flag came from the BBS.
+  const int flags = line.fd < 0 ? -1 : ::fcntl(line.fd, F_GETFD);
+  if (line.kind == HandedLine::Kind::kStandardIo || flags < 0 || (flags & FD_CLOEXEC) != 0) {
+    kind_ = Kind::kStandardIo;
+    openStandardIo();
+    return;
+  }
+  kind_ = line.kind == HandedLine::Kind::kDescriptor ? Kind::kDescriptor : Kind::kTelnet;
+  negotiates_ = line.kind != HandedLine::Kind::kTelnetNegotiated;
+  takeDescriptor(line.fd, "open the drop file's line", "descriptor " + std::to_string(line.fd));
+}
+
+void SerialLine::takeOverTelnet() {
+  // Opened again on the same socket: the decoder keeps its place in the stream.
+  if (telnetFd_ == inputFd_) return;
+  telnet_.reset();
+  telnetFd_ = inputFd_;
 }
 
 void SerialLine::startTelnet() {
@@ -159,6 +189,10 @@ void SerialLine::openDescriptor(const std::string& value, size_t prefix,
                                 const std::string& operation) {
   const int fd = descriptorNumber(value, prefix);
   if (fd < 0) throw IoError(EINVAL, operation, value);
+  takeDescriptor(fd, operation, value);
+}
+
+void SerialLine::takeDescriptor(int fd, const std::string& operation, const std::string& value) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0) throw IoError(errno, operation, value);
   // A blocking descriptor would let one write wait on a caller who stops reading for ever.
@@ -211,7 +245,8 @@ void SerialLine::pump() {
     // Decoding never makes more bytes than it was given, so the data still fits.
     const TelnetDecoded decoded = telnet_.feed(std::string_view(chunk, got));
     store(decoded.data.data(), decoded.data.size());
-    sendRaw(decoded.replies);
+    // The BBS negotiated before the door started; an answer of ours could undo what it agreed.
+    if (negotiates_) sendRaw(decoded.replies);
   } else {
     store(chunk, got);
   }
@@ -250,7 +285,10 @@ void SerialLine::flushInput() {
       if (r != ReadOutcome::kData) break;
       // The caller's negotiation among the discarded bytes is still answered, and the
       // decoder keeps its place in the stream.
-      if (kind_ == Kind::kTelnet) sendRaw(telnet_.feed(std::string_view(chunk, got)).replies);
+      if (kind_ == Kind::kTelnet) {
+        const std::string replies = telnet_.feed(std::string_view(chunk, got)).replies;
+        if (negotiates_) sendRaw(replies);
+      }
     }
   }
   if (throttled_) throttle(false);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -24,6 +25,7 @@ namespace platform {
 //   "telnet:N"             an inherited raw telnet socket: the door speaks telnet on it, asks
 //                          for 8-bit bytes and its own echo, answers the caller's negotiation
 //                          and keeps commands out of the data.
+// With COMn unset, the line the drop file handed over (useWhenUnset) is used, else "stdio".
 // The interrupt line, data bits, parity and rate of open() have no meaning here: the BBS has
 // set the line up already.
 class SerialLine : public Line {
@@ -41,6 +43,7 @@ class SerialLine : public Line {
   void open(int port, int irq, int dataBits, int parity, long rate, int flowControl) override;
   void close() override;
   bool isOpen() const override;
+  void useWhenUnset(const HandedLine& line) override { handed_ = line; }
   bool usesStandardIo() const override;
   bool sharesStandardIo() const override { return open_ && sharesStandardIo_; }
   bool isDevice() const override { return kind_ == Kind::kDevice; }
@@ -68,7 +71,10 @@ class SerialLine : public Line {
   void openStandardIo();
   void openDevice(const std::string& path, const std::string& operation, int flowControl);
   void openDescriptor(const std::string& value, size_t prefix, const std::string& operation);
+  void openHanded();
+  void takeDescriptor(int fd, const std::string& operation, const std::string& value);
   void startTelnet();
+  void takeOverTelnet();
   void pump();
   void store(const char* bytes, size_t size);
   // Writes bytes as they are; a failed write is a line that is gone.
@@ -82,6 +88,9 @@ class SerialLine : public Line {
   std::function<bool()> giveUp_;
   bool askingGiveUp_ = false;
   Kind kind_ = Kind::kNone;
+  std::optional<HandedLine> handed_;
+  // On kTelnet: whether the door negotiates itself, or the BBS did before the door started.
+  bool negotiates_ = true;
   bool open_ = false;
   bool raised_ = false;
   bool hungUp_ = false;

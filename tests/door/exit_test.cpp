@@ -133,7 +133,7 @@ TEST_F(ExitDoor, localCallFromTheDropFileStillSaysGoodbyeAndWritesItBack) {
 }
 
 TEST_F(ExitDoor, unknownKindIsReportedAndTheExitGoesOn) {
-  for (const int kind : {0, 10, -1}) {
+  for (const int kind : {0, 11, -1}) {
     t.console.log.clear();
     t.waiter.pausedMs = 0;
     t.line.opened = true;
@@ -147,8 +147,8 @@ TEST_F(ExitDoor, unknownKindIsReportedAndTheExitGoesOn) {
 }
 
 TEST_F(ExitDoor, readOnlyKindsWriteNothing) {
-  for (const auto& [kind, name] :
-       std::vector<std::pair<int, std::string>>{{5, "CHAIN.TXT"}, {9, "GTUSER.BBS"}}) {
+  for (const auto& [kind, name] : std::vector<std::pair<int, std::string>>{
+           {5, "CHAIN.TXT"}, {9, "GTUSER.BBS"}, {10, "DOOR32.SYS"}}) {
     put(name, "as the BBS left it\r\n");
     t.console.log.clear();
     t.ds.dropFileKind = static_cast<int16_t>(kind);

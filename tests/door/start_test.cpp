@@ -309,7 +309,7 @@ TEST_F(StartDoor, unknownDropFileNameIsAConfigurationError) {
     EXPECT_EQ(t.console.log,
               "{bell}{nl}"
               "Configuration error!  You must specify the path to one of the following:{nl}"
-              "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,{nl}"
+              "DOOR32.SYS, USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,{nl}"
               "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.{nl}")
         << name;
     EXPECT_EQ(t.waiter.pausedMs, 3000) << name;

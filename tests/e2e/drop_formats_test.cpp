@@ -19,6 +19,7 @@
 #include "e2e/support/door_run.h"
 #include "e2e/support/dropfile_fixtures.h"
 #include "e2e/support/file_watch.h"
+#include "e2e/support/play_steps.h"
 #include "e2e/support/texts.h"
 #include "e2e/support/visit.h"
 
@@ -189,6 +190,30 @@ Files userInfoAfter(Call call, const Leaving& leaving) {
   return files;
 }
 
+// DOOR32.SYS: comm type 2 on socket 3, as a telnet BBS hands it over; comm type 0 for a
+// local call. The harness names the caller's pseudo-terminal in COM1, which wins over the
+// socket the file names. Nothing is written back.
+
+std::vector<std::string> door32SysLines(Call call) {
+  return {call == Call::kLocal ? "0" : "2",
+          "3",
+          "38400",
+          "NIGHT OWL BBS 1.0",
+          "17",
+          "JANE PUBLIC",
+          "SLYFOX",
+          "110",
+          "55",
+          "1",
+          "1"};
+}
+
+Files door32SysFiles(Call call) {
+  return {{nodeFile("DOOR32.SYS"), crlfLines(door32SysLines(call))}};
+}
+
+Files door32SysAfter(Call call, const Leaving&) { return door32SysFiles(call); }
+
 struct Format {
   const char* name;
   const char* dropFile;  // in the node directory
@@ -208,6 +233,14 @@ struct Format {
 void PrintTo(const Format& value, std::ostream* out) { *out << value.name; }
 
 const Format kFormats[] = {
+    {.name = "door32Sys",
+     .dropFile = "DOOR32.SYS",
+     .userName = "SLYFOX",
+     .remoteCaller = "(38400) SLYFOX",
+     .minutesLeft = 55,
+     .sample = door32SysFiles,
+     .afterExit = door32SysAfter,
+     .rewritten = {}},
     {.name = "doorSys",
      .dropFile = "DOOR.SYS",
      .userName = "JOHN SMITH",
@@ -498,6 +531,15 @@ const Damage kDamages[] = {
      "Input Past End  Aborting.......", 12, 62},
     {"sfDoorsMissing", "sfDoors", removed("SFDOORS.DAT"), "File not found  Aborting.......", 12,
      53},
+    {"door32SysCutShort", "door32Sys", cutTo("DOOR32.SYS", 30), "Input Past End  Aborting.......",
+     12, 62},
+    {"door32SysMinutesNotANumber", "door32Sys",
+     [](Files& files) {
+       std::vector<std::string> lines = door32SysLines(Call::kRemote);
+       lines[8] = "FIFTY";
+       files[nodeFile("DOOR32.SYS")] = crlfLines(lines);
+     },
+     "Illegal Function Call  Aborting.......", 12, 5},
     {"userInfoBesideAShortDoorSys", "userInfo", cutTo("DOOR.SYS", 11),
      "Error reading NODE1\\DOOR.SYS", -1, 0},
     // Files that are no drop files: damaged, whatever their name.
@@ -557,6 +599,95 @@ TEST_P(DamagedDropFile, endsTheDoorBeforeTheCallerHearsAnythingAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedDropFile, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// DOOR32.SYS names the caller's line itself, and no COM1 is set: the socket it names (on which
+// a telnet BBS negotiated before the door started, or from which it removed telnet), or, for a
+// handle that is no inherited descriptor, the door's standard I/O.
+struct Door32Line {
+  const char* name;
+  CallerLine line;
+  const char* commType;
+  const char* handle;
+  // The caller's client speaks telnet on the socket (the BBS's raw connection).
+  bool telnetClient = false;
+};
+
+void PrintTo(const Door32Line& value, std::ostream* out) { *out << value.name; }
+
+const Door32Line kDoor32Lines[] = {
+    {"rawTelnetSocket", CallerLine::kSocket, "2", "3", true},
+    {"telnetFreeRelay", CallerLine::kSocket, "2", "3"},
+    {"serialHandleAsDescriptor", CallerLine::kSocket, "1", "3"},
+    {"handleMinusOneIsStandardIo", CallerLine::kStdio, "2", "-1"},
+    {"handleNotOpenIsStandardIo", CallerLine::kStdio, "2", "7"},
+};
+
+// Telnet commands (255 and a byte 240 or above other than 255) in what the door sent.
+bool holdsTelnetCommand(const std::string& wire) {
+  for (size_t i = 0; i + 1 < wire.size(); ++i) {
+    if (wire[i] != '\xff') continue;
+    if (wire[i + 1] == '\xff') {
+      ++i;
+      continue;
+    }
+    if (static_cast<unsigned char>(wire[i + 1]) >= 240) return true;
+  }
+  return false;
+}
+
+class Door32SysLine : public ::testing::TestWithParam<Door32Line> {};
+
+TEST_P(Door32SysLine, visitPlaysOnTheNamedLineAndTheFileIsLeftAsItWas) {
+  const Door32Line& c = GetParam();
+  DoorDir dir;
+  dir.writeGameFiles(kToday, 7);
+  dir.writeDoorCfg("DOOR32.SYS");
+  std::vector<std::string> lines = door32SysLines(Call::kRemote);
+  lines[0] = c.commType;
+  lines[1] = c.handle;
+  const std::string door32Sys = crlfLines(lines);
+  dir.write("DOOR32.SYS", door32Sys);
+  DoorOptions options;
+  options.line = c.line;
+  // An empty COM1 is an unset one.
+  options.extraEnvironment = {"COM1="};
+  DoorRun run(dir.path(), options);
+  Seat caller = run.callerSeat();
+  Screen& screen = run.caller();
+
+  ASSERT_TRUE(visit::untilPlayStarts(caller));
+  EXPECT_EQ(screen.log().substr(0, 6), "\x0c \x1b[6n") << visible(screen.log());
+  // Enter as a telnet client sends it.
+  caller.type("\r\n");
+  ASSERT_TRUE(run.waitForTextOnRow(screen, 23, visit::kPressEnter));
+  caller.type("\r\n");
+  ASSERT_TRUE(run.waitForTextAt(screen, 13, 45, "$1.00"));
+  ASSERT_TRUE(play::waitForCommandPrompt(run));
+  if (c.telnetClient) {
+    // The client's late negotiation, with option bytes that are the game's keys: not one of
+    // them is a key, and the door answers none of it, since the BBS did the negotiating.
+    const size_t before = screen.log().size();
+    static constexpr char kLateNegotiation[] =
+        "\xff\xfbQ\xff\xfd"
+        "Q\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0\xff\xf1";
+    run.type(std::string(kLateNegotiation, sizeof kLateNegotiation - 1));
+    run.readFor(500ms);
+    EXPECT_EQ(screen.log().substr(before), "") << visible(screen.log().substr(before));
+    EXPECT_FALSE(screen.contains(visit::kTopTenQuestion));
+  }
+  ASSERT_TRUE(visit::quitToTopTenQuestion(caller));
+  ASSERT_TRUE(visit::declineTopTen(caller));
+  ASSERT_TRUE(visit::farewell(caller));
+  ASSERT_TRUE(run.expectExit(0));
+
+  EXPECT_FALSE(holdsTelnetCommand(screen.log())) << visible(screen.log());
+  EXPECT_EQ(dir.read("DOOR32.SYS"), door32Sys);
+  EXPECT_EQ(dir.read("players.dat"), playersDat({{"JOHN DOE", kToday, 0}, {"SLYFOX", kToday, 1}}));
+  EXPECT_FALSE(dir.exists("GTWICK.ERR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Door32SysLine, ::testing::ValuesIn(kDoor32Lines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"door.cfg"},
                 [](const DoorDir& dir) { dir.writeDoorCfg("DOOR.TXT"); },
                 {"Configuration error!  You must specify the path to one of the following:",
-                 "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+                 "DOOR32.SYS, USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
                  "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS."},
                 nullptr},
         Refusal{"missingConfigurationFile",

@@ -1,5 +1,6 @@
 // The caller's line on inherited sockets: "telnet:N", on which the door speaks telnet, and
 // "fd:N", which passes every byte as it is.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -226,6 +227,48 @@ TEST_F(SocketLineTest, telnetSettingThatCannotBeOpenedThrowsIoErrorNamingIt) {
     }
     EXPECT_FALSE(line.isOpen()) << setting;
   }
+}
+
+// DOOR32.SYS hands the door a socket by number, with COM1 unset. The BBS negotiated telnet on
+// it before the door started, or took telnet away altogether.
+TEST_F(SocketLineTest, handedTelnetSocketTakesCommandsOutButNegotiatesNothing) {
+  line.useWhenUnset({platform::HandedLine::Kind::kTelnetNegotiated, doorEnd});
+  openPort(line, 1);
+  ASSERT_TRUE(line.isOpen());
+  EXPECT_FALSE(line.usesStandardIo());
+  EXPECT_EQ(readFor(callerEnd, 0, 100), "");
+  const std::string windowSize("\x00\x50\x00\x19", 4);
+  writeAllTo(callerEnd, kWill + kWindowSize + "x" + kIac + kIac + kDo + kTimingMark + "y" + kSb +
+                            kWindowSize + windowSize + kSe + "z\r\n");
+  EXPECT_EQ(readData(line, 4), "x\xffyz");
+  EXPECT_EQ(readData(line, 1), "\r");
+  line.sendString("a\xff");
+  // Only the data: no answer to the requests, no opening of the door's own.
+  EXPECT_EQ(readFor(callerEnd, 0, 200), "a\xff\xff");
+}
+
+TEST_F(SocketLineTest, handedHandleThatIsNoInheritedDescriptorMeansStandardIo) {
+  const int closed = ::dup(doorEnd);
+  ::close(closed);
+  int ownEnds[2];
+  ASSERT_EQ(::pipe2(ownEnds, O_CLOEXEC), 0);
+  // -1, a descriptor not open, and one of the door's own (close-on-exec, never inherited).
+  for (int fd : {-1, closed, ownEnds[0]}) {
+    line.useWhenUnset({platform::HandedLine::Kind::kTelnetNegotiated, fd});
+    openPort(line, 1);
+    EXPECT_TRUE(line.usesStandardIo()) << fd;
+    line.close();
+  }
+  ::close(ownEnds[0]);
+  ::close(ownEnds[1]);
+}
+
+TEST_F(SocketLineTest, comSettingWinsOverTheHandedLine) {
+  line.useWhenUnset({platform::HandedLine::Kind::kTelnetNegotiated, doorEnd});
+  name("fd");
+  openPort(line, 1);
+  line.sendString("\xff");
+  EXPECT_EQ(readFor(callerEnd, 0, 200), "\xff");
 }
 
 }  // namespace
