@@ -7,6 +7,7 @@
 #include "game/game_file_error.h"
 #include "game/item_reader.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "text/text_number.h"
 
 namespace game {
@@ -150,6 +151,25 @@ void writePlayers(platform::FileSystem& files, const PlayerList& list) {
 
 SysopConfig readSysopConfig(platform::FileSystem& files) {
   return parseSysopConfig(readGameFile(files, kSysopConfigFile));
+}
+
+void requireDoorDirectory(platform::FileSystem& files) {
+  if (files.fileExists(kSysopConfigFile)) return;
+  // Something else by that name (a FIFO, a directory) is refused as reading it would be; only
+  // a name that is not there at all says the door stands in the wrong directory.
+  try {
+    files.readFile(kSysopConfigFile);
+    return;
+  } catch (const platform::IoError& e) {
+    if (e.errnoValue() != ENOENT) throw fileError(kSysopConfigFile, "read", e);
+  }
+  std::string where = platform::currentDirectory();
+  for (char& c : where)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  throw GameFileError(kSysopConfigFile,
+                      "file not found in " + where +
+                          ": the working directory is probably wrong; start the door in its "
+                          "door directory (the one sprizzle-setup made)");
 }
 
 PlayerList placeholderPlayers(const std::string& today) {

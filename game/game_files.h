@@ -51,6 +51,9 @@ void writeMaintenance(platform::FileSystem& files, const MaintenanceRecord& reco
 PlayerList readPlayers(platform::FileSystem& files);
 void writePlayers(platform::FileSystem& files, const PlayerList& list);
 SysopConfig readSysopConfig(platform::FileSystem& files);
+// Ends the visit (GameFileError) when the working directory holds no sysop.cfg: the door was
+// started outside its door directory, where it must create nothing.
+void requireDoorDirectory(platform::FileSystem& files);
 // The list as re-initialised on the first visit of a day: the placeholder "JOHN DOE".
 PlayerList placeholderPlayers(const std::string& today);
 

@@ -5,6 +5,7 @@
 #include "door/input.h"
 #include "door/start.h"
 #include "game/game_file_error.h"
+#include "game/game_files.h"
 #include "game/high_scores.h"
 #include "game/play.h"
 #include "game/random.h"
@@ -52,6 +53,8 @@ void colorGate(output::Kit& kit) {
 void runVisit(output::Kit& kit) {
   if (text::upperCase(kit.ds.commandTail) == "RESET") resetAll(kit);
 
+  // Before the start-up, which could already leave a GTWICK.ERR behind.
+  requireDoorDirectory(kit.sys.files);
   setIdentity(kit.ds);
   SeededRandom random(seedSeconds(kit.sys.clock.now()));
   // For GTUSER.BBS the start-up itself takes the port and node from the configuration file;

@@ -4,6 +4,7 @@
 
 #include "output/screen.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "text/text_number.h"
 
 namespace output {
@@ -65,6 +66,11 @@ void appendToLog(Kit& kit, const std::string& line) {
   const platform::WallTime now = kit.sys.clock.now();
   const std::string line =
       errorLogLine(errorNumber, errorLine, platform::dateText(now), platform::timeText(now));
+  // A BBS that runs doors on standard I/O logs what they write to standard error, and a caller
+  // dropped back to the menu leaves the sysop nothing else to go on.
+  std::string report = "sprizzle: " + line + ": " + errorText(errorNumber);
+  if (!path.empty()) report += ": " + printable(path);
+  platform::writeToErrorLog(report + " (also in GTWICK.ERR)\n");
   appendToLog(kit, line);
   throw platform::ProgramEnd{1};
 }

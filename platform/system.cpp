@@ -1,5 +1,7 @@
 #include "platform/system.h"
 
+#include <limits.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +47,25 @@ void takeTerminalBack() {
   sigaction(SIGTTOU, &old, nullptr);
 }
 
+bool sameObject(const struct stat& a, int fd) {
+  struct stat b {};
+  return ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
+
+void writeToErrorLog(std::string_view text) {
+  struct stat error {};
+  if (::fstat(2, &error) != 0) return;
+  if (!S_ISFIFO(error.st_mode) && !S_ISREG(error.st_mode)) return;
+  if (sameObject(error, 0) || sameObject(error, 1)) return;
+  (void)!::write(2, text.data(), text.size());
+}
+
+std::string currentDirectory() {
+  char buffer[PATH_MAX];
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
 
 std::optional<std::string> SystemEnvironment::get(const std::string& name) const {
   const char* value = std::getenv(name.c_str());

@@ -1,9 +1,20 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/console.h"
 #include "platform/platform.h"
 
 namespace platform {
+
+// Writes the text to standard error when that is a pipe or a file of its own, such as the log a
+// BBS keeps of a door's standard error; never when it is a terminal, a socket, or the file
+// standard input or output is, any of which may be the caller's.
+void writeToErrorLog(std::string_view text);
+
+// The working directory, for messages; empty when it cannot be found.
+std::string currentDirectory();
 
 class SystemEnvironment : public Environment {
  public:

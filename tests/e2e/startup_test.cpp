@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,68 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Input Past End  Aborting......."},
                 "Gatewick: ERROR #  62  in Line"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ENiGMA½ starts a door in the program's own directory when it is given no working directory.
+TEST(StartedOutsideItsDirectory, createsNothingThereAndSaysTheWorkingDirectoryIsWrong) {
+  DoorDir door;
+  door.writeGameFiles("07-04-1994", 7);
+  door.writeDoorCfg(door.pathOf("DOOR.SYS"));
+  door.writeDoorSys(DoorSys::typical());
+  const std::string doorSys = door.read("DOOR.SYS");
+  DoorDir elsewhere(DoorDir::Contents::kEmpty);
+
+  DoorOptions options;
+  options.arguments = {door.pathOf("door.cfg")};
+  DoorRun run(elsewhere.path(), options);
+  ASSERT_TRUE(run.expectExit(2));
+  const std::string& shown = run.console().log();
+  EXPECT_NE(shown.find("sprizzle: sysop.cfg: file not found in " + elsewhere.path() +
+                       ": the working directory is probably wrong"),
+            std::string::npos)
+      << visible(shown);
+  EXPECT_EQ(run.caller().log(), "") << visible(run.caller().log());
+  EXPECT_EQ(elsewhere.listing(), std::vector<std::string>{});
+  EXPECT_EQ(door.read("DOOR.SYS"), doorSys);
+  EXPECT_FALSE(door.exists("sprzl.log"));
+}
+
+// On standard I/O a failure of the door kit never reaches the caller's screen; the BBS's log of
+// the door's standard error gets the one line, where standard error is a file of its own.
+struct ErrorLog {
+  const char* name;
+  bool toFile;
+};
+
+void PrintTo(const ErrorLog& value, std::ostream* out) { *out << value.name; }
+
+class KitFailureOnStandardIo : public ::testing::TestWithParam<ErrorLog> {};
+
+TEST_P(KitFailureOnStandardIo, reportsToStandardErrorOnlyWhenItIsNoTerminal) {
+  DoorDir dir;
+  dir.writeGameFiles("07-04-1994", 7);
+  DoorDir logs(DoorDir::Contents::kEmpty);
+  DoorOptions options;
+  options.line = CallerLine::kStdio;
+  if (GetParam().toFile) options.standardErrorFile = logs.pathOf("door.err");
+  DoorRun run(dir.path(), options);
+  ASSERT_TRUE(run.expectExit(1));
+
+  EXPECT_EQ(run.caller().log(), "") << visible(run.caller().log());
+  const std::regex logLine(R"(Gatewick: ERROR #  53  in Line 10  ON 07-04-1994 AT \d\d:\d\d:\d\d)");
+  const std::string logged = dir.read("GTWICK.ERR");
+  EXPECT_TRUE(std::regex_match(logged.substr(0, logged.find("\r\n")), logLine)) << visible(logged);
+  if (GetParam().toFile) {
+    EXPECT_EQ(logs.read("door.err"), "sprizzle: " + logged.substr(0, logged.find("\r\n")) +
+                                         ": File not found: DOOR.SYS (also in GTWICK.ERR)\n");
+  } else {
+    EXPECT_FALSE(logs.exists("door.err"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardError, KitFailureOnStandardIo,
+                         ::testing::Values(ErrorLog{"aFileOfItsOwn", true},
+                                           ErrorLog{"theCallersTerminal", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -137,6 +137,12 @@ void DoorRun::start(const std::string& workingDirectory) {
     ::dup2(consolePty_.slave, 0);
     ::dup2(consolePty_.slave, 1);
     ::dup2(consolePty_.slave, 2);
+    if (!options_.standardErrorFile.empty()) {
+      const int log =
+          ::open(options_.standardErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (log < 0) ::_exit(125);
+      ::dup2(log, 2);
+    }
     if (options_.line == CallerLine::kSocket) ::dup2(callerPty_.slave, 3);
     ::closefrom(options_.line == CallerLine::kSocket ? 4 : 3);
     if (::chdir(workingDirectory.c_str()) != 0) ::_exit(126);

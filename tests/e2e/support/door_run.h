@@ -56,6 +56,8 @@ struct DoorOptions {
   // setClock() can step the door's clock while it runs. The monotonic clock is then left
   // alone, as a real set-back leaves it.
   bool steppableClock = false;
+  // Standard error into this file instead of onto the console, as a BBS that logs it has it.
+  std::string standardErrorFile;
 };
 
 // The usual options with the door's clock at a faketime value of its own.
