@@ -1,11 +1,14 @@
 #include "dropfiles/users_sys.h"
 
+#include <optional>
+
 #include "dropfiles/drop_files.h"
 #include "dropfiles/error_lines.h"
 #include "dropfiles/file_access.h"
 #include "dropfiles/pcboard_sys.h"
 #include "dropfiles/record_bytes.h"
 #include "errors/kit_error.h"
+#include "platform/files.h"
 #include "text/text_number.h"
 
 namespace dropfiles {
@@ -103,12 +106,28 @@ std::string updatedUsersSys(const DoorState& ds, std::string_view fileBytes,
   return bytesOf(r) + std::string(fileBytes.substr(kUsersSysSize));
 }
 
+namespace {
+
+// A BBS that writes only the door files, PCBOARD.SYS and USERS.SYS, keeps no PCBOARD.DAT and
+// no users file; USERS.SYS carries the caller's record, so only the users file's three fields
+// are then missing. A PCBDAT the sysop set must name a file that is there.
+bool usersFileThere(DoorState& ds, platform::FileSystem& files, const std::string& pcboardSys,
+                    const platform::Environment& environment) {
+  const std::optional<std::string> named = environment.get("PCBDAT");
+  if ((!named || named->empty()) && !files.fileExists(pcboardDatPath(pcboardSys, environment)))
+    return false;
+  findPcboardDat(ds, files, pcboardSys, environment);
+  return files.fileExists(ds.usersFilePath);
+}
+
+}  // namespace
+
 void readUsersSys(DoorState& ds, platform::FileSystem& files,
                   const platform::Environment& environment) {
   std::string pcboardSys = siblingPcboardSysPath(ds.dropFilePath);
   readPcboardSysFile(ds, files, pcboardSys, kUsersSysKind, kReadUsersSysLine);
-  findPcboardDat(ds, files, pcboardSys, environment);
-  readUsersFileRecord(ds, files, kUsersSysKind);
+  if (usersFileThere(ds, files, pcboardSys, environment))
+    readUsersFileRecord(ds, files, kUsersSysKind);
   parseUsersSys(ds, readWholeFile(files, ds.dropFilePath, kReadUsersSysLine), ds.dropFilePath);
   ds.dropFileKind = kUsersSysKind;
 }

@@ -218,4 +218,41 @@ TEST_F(UsersSysFile, aRefusedFieldAtExitLeavesBothFilesAsTheBbsWroteThem) {
   EXPECT_EQ(contents("pcb/users.sys"), sampleUsersSys());
 }
 
+// Some BBSes write only the two door files: the caller comes from them alone, and only they
+// are written back.
+TEST_F(UsersSysFile, withoutPcboardDatOrTheUsersFileTheTwoDoorFilesAreEnough) {
+  for (const char* missing : {"pcb/pcboard.dat", "users"}) {
+    SCOPED_TRACE(missing);
+    put("pcb/users.sys", sampleUsersSys());
+    put("pcb/PCBOARD.SYS", samplePcboardSys());
+    put("pcb/pcboard.dat", pcboardDat("USERS"));
+    put("users", filler(800, 1) + sampleUsersFileRecord());
+    std::filesystem::remove(missing);
+    DoorState read;
+    read.dropFilePath = ds.dropFilePath;
+    dropfiles::readUsersSys(read, files, env);
+    EXPECT_EQ(read.dropFileKind, 2);
+    EXPECT_EQ(read.userName, "JOHN DOE");
+    EXPECT_EQ(read.connectSpeedText, "2400");
+    EXPECT_EQ(read.lastCallDate, "");
+    EXPECT_EQ(read.lastNewScanDate, "");
+    read.timeLeftMinutes = 40;
+    dropfiles::writeUsersSys(read, files, clock);
+    EXPECT_EQ(contents("pcb/PCBOARD.SYS"),
+              withEdits(samplePcboardSys(), {{54, le16(0)}, {109, le16(40)}}));
+    EXPECT_EQ(contents("pcb/users.sys"), withEdits(sampleUsersSys(), kAlwaysWritten));
+  }
+}
+
+TEST_F(UsersSysFile, aPcbdatNamingNoFileIsStillFileNotFound) {
+  env.values["PCBDAT"] = "PCB\\ELSEWHERE.DAT";
+  try {
+    dropfiles::readUsersSys(ds, files, env);
+    ADD_FAILURE();
+  } catch (const errors::KitError& e) {
+    EXPECT_EQ(e.errorNumber(), errors::kFileNotFound);
+    EXPECT_EQ(e.errorLine(), dropfiles::kFindPcboardDatLine);
+  }
+}
+
 }  // namespace

@@ -118,6 +118,23 @@ Files usersSysAfter(Call call, const Leaving& leaving) {
   return files;
 }
 
+// USERS.SYS with PCBOARD.SYS beside it and nothing else, as a BBS that writes only the door
+// files leaves them: no PCBOARD.DAT, no users file.
+
+Files usersSysAloneFiles(Call call) {
+  Files files = usersSysFiles(call);
+  files.erase(nodeFile("PCBOARD.DAT"));
+  files.erase(nodeFile("USERS"));
+  return files;
+}
+
+Files usersSysAloneAfter(Call call, const Leaving& leaving) {
+  Files files = usersSysAfter(call, leaving);
+  files.erase(nodeFile("PCBOARD.DAT"));
+  files.erase(nodeFile("USERS"));
+  return files;
+}
+
 // DORINFO1.DEF
 
 Files dorInfoFiles(Call call) {
@@ -265,6 +282,14 @@ const Format kFormats[] = {
      .environment = {"PCBDAT=NODE1\\PCBOARD.DAT"},
      .sample = usersSysFiles,
      .afterExit = usersSysAfter,
+     .rewritten = {"PCBOARD.SYS", "USERS.SYS"}},
+    {.name = "usersSysWithoutPcboardDat",
+     .dropFile = "USERS.SYS",
+     .userName = "RICHARD ROE",
+     .remoteCaller = "(2400E) RICHARD ROE",
+     .minutesLeft = 45,
+     .sample = usersSysAloneFiles,
+     .afterExit = usersSysAloneAfter,
      .rewritten = {"PCBOARD.SYS", "USERS.SYS"}},
     {.name = "dorInfo",
      .dropFile = "DORINFO1.DEF",
