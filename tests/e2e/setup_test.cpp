@@ -149,6 +149,17 @@ TEST(Setup, givesEveryNodeItsOwnDropFile) {
   EXPECT_FALSE(dir.exists("sprizzle.cfg"));
   EXPECT_FALSE(dir.exists("sprizzle4.cfg"));
 
+  // {N} anywhere: a directory of its own for each node, and the number in the name too.
+  DoorDir named(DoorDir::Contents::kEmpty);
+  SetupResult everywhere = runSetup(
+      screens.path(), {"--nodes", "2", named.path(), named.pathOf("drop/node{N}/DORINFO{N}.DEF")});
+  ASSERT_EQ(everywhere.status, 0) << everywhere.output;
+  EXPECT_EQ(firstLine(named.read("sprizzle2.cfg")), named.pathOf("drop/node2/DORINFO2.DEF"));
+  EXPECT_NE(everywhere.output.find("drop file          DORINFOx.DEF, written by the BBS to " +
+                                   named.pathOf("drop/node2/DORINFO2.DEF")),
+            std::string::npos)
+      << everywhere.output;
+
   DoorDir other(DoorDir::Contents::kEmpty);
   SetupResult unnumbered =
       runSetup(screens.path(), {"--nodes", "2", other.path(), other.pathOf("DOOR.SYS")});
@@ -186,6 +197,30 @@ TEST(Setup, doorDirectoryUnderUsrLocalPlaysTheCallersVisit) {
   std::ifstream in(door + "/DOOR.SYS", std::ios::binary);
   const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(back, doorSys.rewrittenWith(60).bytes());
+}
+
+TEST(Setup, offersDoor32SysWithoutACom1AndTheShortSocketCommandLine) {
+  Screens screens;
+  DoorDir dir(DoorDir::Contents::kEmpty);
+  SetupResult setup =
+      runSetup(screens.path(), {"--nodes", "2", dir.path(), dir.pathOf("node{N}/DOOR32.SYS")});
+  ASSERT_EQ(setup.status, 0) << setup.output;
+  EXPECT_EQ(firstLine(dir.read("sprizzle1.cfg")), dir.pathOf("node1/DOOR32.SYS"));
+  EXPECT_NE(setup.output.find("  command line       cd " + dir.path() + " && " +
+                              std::string(SPRIZZLE_PRELOADABLE_BINARY) + " " +
+                              dir.pathOf("sprizzle1.cfg") + "\n"),
+            std::string::npos)
+      << setup.output;
+  EXPECT_NE(setup.output.find("lines 1 and 2 of DOOR32.SYS name the line itself"),
+            std::string::npos)
+      << setup.output;
+  // Every line the door can be given, telnet:N among them.
+  for (const char* line : {"COM1=stdio", "COM1=/dev/ttyS0", "COM1=fd:3", "COM1=telnet:3"})
+    EXPECT_NE(setup.output.find(line), std::string::npos) << line << "\n" << setup.output;
+  // The socket door's form, short enough for a BBS that cuts command lines at 100.
+  const std::string socketForm =
+      "  command line       " + dir.path() + "/bbs-socket-wrapper.sh %H %#\n";
+  EXPECT_NE(setup.output.find(socketForm), std::string::npos) << setup.output;
 }
 
 }  // namespace
