@@ -45,6 +45,8 @@
   X(nodeNumber)                       \
   X(errorCorrecting)                  \
   X(errorCorrectionText)              \
+  X(commType)                         \
+  X(commHandle)                       \
   X(minutesLeft)                      \
   X(secondsLeftText)                  \
   X(timeAllowed)                      \
@@ -145,7 +147,7 @@
 
 namespace fuzz {
 
-inline constexpr size_t kDoorStateFields = 129;
+inline constexpr size_t kDoorStateFields = 131;
 
 namespace detail {
 struct AnyValue {
