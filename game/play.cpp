@@ -75,13 +75,7 @@ PlayEnd playTurns(output::Kit& kit, PlayState& state, Random& random) {
 void bust(output::Kit& kit) {
   output::clearScreen(kit, 0);
   showClosedStand(kit);
-  output::showText(kit, "You're BUSTED! Try again later.....",
-                   {.fgColor = output::kLightRed,
-                    .blink = true,
-                    .bell = true,
-                    .row = 1,
-                    .column = 1,
-                    .centered = true});
+  output::showAlarm(kit, "You're BUSTED! Try again later.....");
   door::delaySeconds(kit, 3);
   door::exitDoor(kit, "Y");
 }

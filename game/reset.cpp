@@ -47,13 +47,7 @@ void newMonthReset(output::Kit& kit) { deleteGameFile(kit, kTopTenFile); }
 
 void announceNewMonth(output::Kit& kit) {
   output::clearScreen(kit, 0);
-  output::showText(kit, "NEW MONTH! -- Resetting door -- please wait....",
-                   {.fgColor = output::kLightRed,
-                    .blink = true,
-                    .bell = true,
-                    .row = 1,
-                    .column = 1,
-                    .centered = true});
+  output::showAlarm(kit, "NEW MONTH! -- Resetting door -- please wait....");
 }
 
 }  // namespace game

@@ -199,6 +199,12 @@ void showText(Kit& kit, const std::string& text, const TextOptions& options) {
   kit.ds.literalText = 0;
 }
 
+void showAlarm(Kit& kit, const std::string& text) {
+  showText(
+      kit, text,
+      {.fgColor = kLightRed, .blink = true, .bell = true, .row = 1, .column = 1, .centered = true});
+}
+
 void newLines(Kit& kit, int count) {
   if (count < 1) return;
   auto& ds = kit.ds;

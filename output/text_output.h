@@ -40,6 +40,9 @@ ShownText buildShowText(Kit& kit, std::string text, const TextOptions& options);
 
 void showText(Kit& kit, const std::string& text, const TextOptions& options = {});
 
+// A notice on the top row that must not be missed: blinking light red, centred, with the bell.
+void showAlarm(Kit& kit, const std::string& text);
+
 void newLines(Kit& kit, int count);
 
 }  // namespace output
