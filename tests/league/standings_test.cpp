@@ -8,6 +8,7 @@
 
 #include "league/inbound.h"
 #include "league/state.h"
+#include "support/fake_platform.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -169,6 +170,37 @@ TEST_F(LeagueTables, aPacketGoesToTheTableOfItsOwnMonth) {
   // A last table of an older month, after a month without any run, takes nothing else.
   put("league/last/month", "2026-10\n");
   EXPECT_EQ(league::placeOf(files, {2026, 12}, table), league::Place::kOther);
+}
+
+// A member with a box of its own is taken from that box only: not from another member's box,
+// not from the common inbound, where anyone with the common password could put it.
+TEST_F(LeagueTables, aMemberWithABoxIsTakenFromItsOwnBoxOnly) {
+  league::Config config;
+  config.address = kA;
+  config.name = "A";
+  config.inbound = config.unsecureInbound = "in";
+  config.members = {{kB, "B", "box-b"}, {kC, "C", ""}};
+  put("in/.keep", "");
+  put("box-b/league-21-1-200-00000001.lgp", league::packetText(standing(kB, "B", 1, {{5, "Bea"}})));
+  put("box-b/league-21-1-300-00000001.lgp", league::packetText(standing(kC, "C", 1, {{7, "Cy"}})));
+  put("in/league-21-1-200-00000002.lgp", league::packetText(standing(kB, "B", 2, {{6, "Bob"}})));
+  testing_support::FakeClock clock;
+  const league::Log log(files, config, clock);
+
+  const league::ImportCounts counts = league::importPackets(files, config, {2026, 12}, log);
+  EXPECT_EQ(counts.imported, 1);
+  EXPECT_EQ(counts.refused, 2);
+  EXPECT_EQ(league::readTable(files, "league/current"),
+            std::vector<league::Packet>{standing(kB, "B", 1, {{5, "Bea"}})});
+  const std::string logged = contents(config.log);
+  EXPECT_NE(logged.find("league-21-1-300-00000001.lgp: it says it is from 21:1/300 but came in "
+                        "the box of 21:1/200"),
+            std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("league-21-1-200-00000002.lgp: it says it is from 21:1/200, whose files "
+                        "come in its own box box-b"),
+            std::string::npos)
+      << logged;
 }
 
 }  // namespace
