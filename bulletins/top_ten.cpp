@@ -206,15 +206,24 @@ void readTopTen(output::Kit& kit, std::string& listName, std::string& bulletinFi
   try {
     const bool found = kit.sys.files.fileExists(listName);
     if (found) bytes = kit.sys.files.readFile(listName);
-    const int lineCount =
-        dropfiles::parseLines(bytes, kRanks + 1, dropfiles::AtEnd::kStop, listName, kReadTopTenLine)
-            .linesInFile();
-    if (bytes.size() < kShortestList || lineCount < kRanks + 1) {
+    // A list that is no text at all (a NUL byte, an endless line) is damaged the same way.
+    int lineCount = 0;
+    std::string noText;
+    try {
+      lineCount = dropfiles::parseLines(bytes, kRanks + 1, dropfiles::AtEnd::kStop, listName,
+                                        kReadTopTenLine)
+                      .linesInFile();
+    } catch (const errors::KitError& error) {
+      noText = error.what();
+    }
+    if (!noText.empty() || bytes.size() < kShortestList || lineCount < kRanks + 1) {
       // Otherwise every later play would fail on it the same way.
       if (found)
-        output::logRepair(kit, listName + " held " + std::to_string(lineCount) + " of its " +
-                                   std::to_string(kRanks + 1) +
-                                   " lines; it was made anew with empty entries");
+        output::logRepair(
+            kit, (noText.empty() ? listName + " held " + std::to_string(lineCount) + " of its " +
+                                       std::to_string(kRanks + 1) + " lines"
+                                 : noText) +
+                     "; it was made anew with empty entries");
       // Removed first: a short file found under another case is re-created under this spelling.
       if (found) kit.sys.files.removeFile(listName);
       bytes = newListText(kit.ds.programFileBase);

@@ -388,6 +388,22 @@ TEST_F(TopTenFiles, listOfFewerThanElevenLinesIsRecreatedEmptyAndLogged) {
             "was made anew with empty entries\r\n");
 }
 
+TEST_F(TopTenFiles, listThatIsNoTextIsRecreatedEmptyAndLogged) {
+  std::string list = "SPRZL33.BLT\r\n";
+  for (int i = 0; i < 10; ++i) list += " 5 ,A\r\n";
+  list[20] = '\0';
+  put("SPRZL33.BUL", list);
+  std::string listName, bulletinFile;
+  Scores scores{};
+  Names names;
+  bulletins::readTopTen(t.kit, listName, bulletinFile, scores, names);
+  EXPECT_EQ(contents("SPRZL33.BUL"), newList());
+  EXPECT_EQ(scores[0], 0);
+  EXPECT_EQ(contents("GTWICK.ERR"),
+            "Gatewick: REPAIRED ON 07-04-1994 AT 14:03:22  SPRZL33.BUL holds a NUL byte: it is not "
+            "a text file; it was made anew with empty entries\r\n");
+}
+
 TEST_F(TopTenFiles, aMissingListIsCreatedWithoutALogLine) {
   int32_t score = 5;
   bulletins::addTopTenScore(t.kit, score);
