@@ -53,7 +53,10 @@ void readLine(DoorState& ds, const LineTable& line) {
   // Port 1 stands for the caller's line, so that a COM1 the sysop set still wins.
   ds.comPortNumber = 1;
   ds.baudText = line[3];
-  ds.connectSpeedText = commType == kDoor32Local ? std::string("LOCAL") : line[3];
+  // Only comm type 0 is a local call: a remote call whose baud line says LOCAL stays remote.
+  ds.connectSpeedText = commType == kDoor32Local ? std::string("LOCAL")
+                        : line[3] == "LOCAL"     ? std::string("0")
+                                                 : line[3];
   ds.dteRateText = ds.connectSpeedText;
 }
 

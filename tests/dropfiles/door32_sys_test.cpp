@@ -80,6 +80,9 @@ const ReadCase kReads[] = {
        EXPECT_EQ(ds.commHandle, 7);
        EXPECT_EQ(ds.connectSpeedText, "38400");
      }},
+    {"a remote call whose baud line says LOCAL stays remote",
+     {{1, "2"}, {3, "LOCAL"}},
+     [](const DoorState& ds) { EXPECT_NE(ds.connectSpeedText, "LOCAL"); }},
     {"handle -1 is kept for standard I/O",
      {{2, "-1"}},
      [](const DoorState& ds) { EXPECT_EQ(ds.commHandle, -1); }},
