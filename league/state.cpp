@@ -5,6 +5,7 @@
 #include "bulletins/top_ten.h"
 #include "league/standings.h"
 #include "platform/files.h"
+#include "text/text_number.h"
 
 namespace league {
 
@@ -47,17 +48,8 @@ void writeTableBulletins(platform::FileSystem& files, const std::string& table,
 
 }  // namespace
 
-std::string printable(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code == 127) c = '?';
-  }
-  return shown;
-}
-
 void Log::line(const std::string& text) const {
-  files_.appendFile(config_.log, stampText(clock_.now()) + " " + printable(text) + "\n");
+  files_.appendFile(config_.log, stampText(clock_.now()) + " " + text::printable(text) + "\n");
 }
 
 std::string stampText(const platform::WallTime& t) {

@@ -41,7 +41,6 @@ class Log {
   const Config& config_;
   const platform::Clock& clock_;
 };
-std::string printable(const std::string& text);
 
 // "yyyy-mm-dd hh:mm:ss"
 std::string stampText(const platform::WallTime& t);

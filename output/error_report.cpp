@@ -13,17 +13,6 @@ namespace {
 
 constexpr const char* kErrorLog = "GTWICK.ERR";
 
-// A path comes from the drop file or the configuration; its control bytes must not act on
-// the sysop's terminal.
-std::string printable(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = '?';
-  }
-  return shown;
-}
-
 void showLocally(Kit& kit, int errorNumber, const std::string& path) {
   auto& console = kit.sys.console;
   console.setAttribute(kLightRed, kBlack, true);
@@ -34,7 +23,7 @@ void showLocally(Kit& kit, int errorNumber, const std::string& path) {
   console.write("  Aborting.......");
   console.newLine();
   if (!path.empty()) {
-    console.write("  File: " + printable(path));
+    console.write("  File: " + text::printable(path));
     console.newLine();
   }
   console.bell();
@@ -69,7 +58,7 @@ void appendToLog(Kit& kit, const std::string& line) {
   // A BBS that runs doors on standard I/O logs what they write to standard error, and a caller
   // dropped back to the menu leaves the sysop nothing else to go on.
   std::string report = "sprizzle: " + line + ": " + errorText(errorNumber);
-  if (!path.empty()) report += ": " + printable(path);
+  if (!path.empty()) report += ": " + text::printable(path);
   platform::writeToErrorLog(report + " (also in GTWICK.ERR)\n");
   appendToLog(kit, line);
   throw platform::ProgramEnd{1};
@@ -80,7 +69,7 @@ void appendToLog(Kit& kit, const std::string& line) {
 void logNote(Kit& kit, const char* kind, const std::string& what) {
   const platform::WallTime now = kit.sys.clock.now();
   appendToLog(kit, std::string("Gatewick: ") + kind + " ON " + platform::dateText(now) + " AT " +
-                       platform::timeText(now) + "  " + printable(what));
+                       platform::timeText(now) + "  " + text::printable(what));
 }
 
 }  // namespace

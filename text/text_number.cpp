@@ -78,6 +78,15 @@ std::string upperCase(std::string_view text) {
   return out;
 }
 
+std::string printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127) c = '?';
+  }
+  return shown;
+}
+
 std::string lowerCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = lowerCase(c);

@@ -35,6 +35,9 @@ constexpr char lowerCase(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 std::string upperCase(std::string_view text);
+// Control bytes (below 32, and 127) shown as '?': text from outside written where a sysop reads
+// it on a terminal must not act on that terminal.
+std::string printable(std::string_view text);
 std::string lowerCase(std::string_view text);
 
 }  // namespace text
