@@ -45,6 +45,7 @@ int run(int argc, char** argv) {
     output::reportError(kit, errors::kitErrorFrom(e, 0));
   } catch (const game::GameFileError& e) {
     door::handBackAfterFailure(kit);
+    console.flush();
     terminal.restore();
     // On a line of its own, also when the door's text stopped in the middle of one.
     if (kit.ds.cursorColumn > 1) std::fputs("\r\n", stderr);

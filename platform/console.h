@@ -41,6 +41,9 @@ class Console {
   virtual void clear() = 0;
   // Ends the line within the text window, scrolling it at its bottom row.
   virtual void newLine() = 0;
+  // What the calls above made may wait in a buffer until this; the waiter calls it before it
+  // sleeps, so the caller's copy of a text always goes first and the sysop's follows at once.
+  virtual void flush() {}
 
   // Descriptor to sleep on for keys; -1 when there is no keyboard.
   virtual int inputFd() const = 0;

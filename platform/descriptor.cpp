@@ -25,6 +25,11 @@ ReadOutcome readAvailable(int fd, char* buffer, size_t size, size_t& got) {
   if ((p.revents & POLLIN) == 0)
     return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ? ReadOutcome::kEnded
                                                              : ReadOutcome::kNothing;
+  return readReady(fd, buffer, size, got);
+}
+
+ReadOutcome readReady(int fd, char* buffer, size_t size, size_t& got) {
+  got = 0;
   const ssize_t n = ::read(fd, buffer, size);
   if (n > 0) {
     got = static_cast<size_t>(n);

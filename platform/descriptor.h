@@ -13,6 +13,9 @@ enum class ReadOutcome { kData, kNothing, kEnded };
 // blocking mode (the door's inherited standard input) is safe too. kEnded for end of file,
 // a hang-up or a read error.
 ReadOutcome readAvailable(int fd, char* buffer, size_t size, size_t& got);
+// The same without the poll, for a descriptor a poll has just found readable: one system
+// call on the way from a key to its echo.
+ReadOutcome readReady(int fd, char* buffer, size_t size, size_t& got);
 
 enum class WriteOutcome { kWritten, kStopped, kStalled, kFailed };
 

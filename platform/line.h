@@ -83,11 +83,11 @@ class Line {
   virtual int pollFd() const = 0;
   // True when received bytes wait in the driver's own buffer (no system call).
   virtual bool bytesBuffered() const { return false; }
-  // The waiter's poll found nothing at all on the line (no byte, no hang-up): until the next
-  // wait begins, the driver may trust that instead of asking the kernel again. forgetQuiet()
-  // ends that trust.
-  virtual void noteQuiet() {}
-  virtual void forgetQuiet() {}
+  // What the waiter's poll found on pollFd() (its revents; 0 for nothing at all): until the
+  // next wait begins, the driver may trust that instead of asking the kernel again.
+  // forgetPolled() ends that trust.
+  virtual void notePolled(short revents) { (void)revents; }
+  virtual void forgetPolled() {}
 };
 
 }  // namespace platform

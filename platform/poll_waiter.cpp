@@ -13,32 +13,38 @@ PollWaiter::PollWaiter(Line& line, Console& console, const Clock& clock)
     : line_(line), console_(console), clock_(clock) {}
 
 void PollWaiter::waitForInput(int timeoutMs) {
-  line_.forgetQuiet();
+  line_.forgetPolled();
   console_.forgetQuiet();
+  // The console's copy of what the caller was just sent goes out before the door sleeps.
+  console_.flush();
   if (console_.keyPending() || line_.bytesBuffered()) return;
   int timeout = timeoutMs;
   const int settle = console_.msUntilKeySettles();
   if (settle >= 0 && (timeout < 0 || settle < timeout)) timeout = settle;
   pollfd fds[3] = {
-      {line_.pollFd(), POLLIN, 0}, {console_.inputFd(), POLLIN, 0}, {signalFdToWatch(), POLLIN, 0}};
+      {line_.pollFd(), POLLIN | POLLRDHUP, 0},
+      {console_.inputFd(), POLLIN, 0},
+      {signalFdToWatch(), POLLIN, 0}};
   // An interrupted poll just returns early; the caller's loop looks again.
   if (::poll(fds, 3, timeout) < 0) return;
   // What the poll saw stands until the next wait, so the pass that follows asks the kernel
-  // nothing more: an idle caller then costs one system call for each wake-up.
-  if (fds[0].revents == 0) line_.noteQuiet();
+  // nothing more: an idle caller costs one system call for each wake-up, and a key one read.
+  if (fds[0].fd >= 0) line_.notePolled(fds[0].revents);
   if (fds[1].revents == 0) console_.noteQuiet();
 }
 
 void PollWaiter::waitForCaller(int timeoutMs) {
-  line_.forgetQuiet();
+  line_.forgetPolled();
+  console_.flush();
   if (line_.bytesBuffered()) return;
   pollfd fds[2] = {{line_.pollFd(), POLLIN, 0}, {signalFdToWatch(), POLLIN, 0}};
   ::poll(fds, 2, timeoutMs);
 }
 
 void PollWaiter::pause(int ms) {
-  line_.forgetQuiet();
+  line_.forgetPolled();
   console_.forgetQuiet();
+  console_.flush();
   const int64_t end = clock_.monotonicMs() + ms;
   for (;;) {
     if (line_.hangupSignalled() || line_.carrierLost()) return;

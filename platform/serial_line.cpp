@@ -202,7 +202,7 @@ void SerialLine::takeDescriptor(int fd, const std::string& operation, const std:
 }
 
 void SerialLine::close() {
-  quiet_ = false;
+  forgetPolled();
   if (!open_) return;
   if (throttled_) throttle(false);
   // Putting back what the door changed is best effort: a line that refuses is gone already, and
@@ -234,13 +234,21 @@ bool SerialLine::isOpen() const { return open_; }
 bool SerialLine::usesStandardIo() const { return kind_ == Kind::kStandardIo; }
 
 void SerialLine::pump() {
-  if (!open_ || hungUp_ || throttled_ || quiet_ || count_ == kBufferSize) return;
+  if (!open_ || hungUp_ || throttled_ || input_ == Input::kEmpty || count_ == kBufferSize) return;
   char chunk[kBufferSize];
+  const size_t room = kBufferSize - count_;
   size_t got = 0;
-  if (readAvailable(inputFd_, chunk, kBufferSize - count_, got) == ReadOutcome::kEnded) {
+  const bool polled = input_ == Input::kReadable;
+  const ReadOutcome outcome = polled ? readReady(inputFd_, chunk, room, got)
+                                     : readAvailable(inputFd_, chunk, room, got);
+  if (outcome == ReadOutcome::kEnded) {
     hungUp_ = true;
     return;
   }
+  // After the waiter's poll, a read that took less than it could found the queue empty, and
+  // what comes next wakes the next wait. Otherwise ask before reading again: a read on
+  // standard input, which may be blocking, must never wait.
+  input_ = polled && outcome == ReadOutcome::kData && got < room ? Input::kEmpty : Input::kAsk;
   if (kind_ == Kind::kTelnet) {
     // Decoding never makes more bytes than it was given, so the data still fits.
     const TelnetDecoded decoded = telnet_.feed(std::string_view(chunk, got));
@@ -251,6 +259,18 @@ void SerialLine::pump() {
     store(chunk, got);
   }
   if (count_ > kHighMark) throttle(true);
+}
+
+void SerialLine::notePolled(short revents) {
+  // A hang-up is left to carrierLost(), which looks at both descriptors.
+  if ((revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) != 0) return;
+  noHangUp_ = true;
+  input_ = (revents & POLLIN) != 0 ? Input::kReadable : Input::kEmpty;
+}
+
+void SerialLine::forgetPolled() {
+  noHangUp_ = false;
+  input_ = Input::kAsk;
 }
 
 void SerialLine::store(const char* bytes, size_t size) {
@@ -269,7 +289,7 @@ void SerialLine::throttle(bool on) {
 }
 
 void SerialLine::flushInput() {
-  quiet_ = false;
+  input_ = Input::kAsk;
   if (!open_) return;
   head_ = count_ = 0;
   if (::isatty(inputFd_) == 1) {
@@ -325,8 +345,8 @@ bool SerialLine::modemCarrierLow() const {
 bool SerialLine::carrierLost() {
   if (!open_) return false;
   if (hangupSignalled() || hungUp_) return true;
-  // A hang-up would have woken the waiter's poll.
-  if (quiet_) return modemCarrierLow();
+  // A hang-up since would have woken the waiter's poll, or fails the next write.
+  if (noHangUp_) return modemCarrierLow();
   if (reportsHangUp(inputFd_) || (outputFd_ != inputFd_ && reportsHangUp(outputFd_))) {
     hungUp_ = true;
     return true;

@@ -59,8 +59,8 @@ class SerialLine : public Line {
   bool outputUnsent() override;
   int pollFd() const override;
   bool bytesBuffered() const override { return count_ > 0; }
-  void noteQuiet() override { quiet_ = true; }
-  void forgetQuiet() override { quiet_ = false; }
+  void notePolled(short revents) override;
+  void forgetPolled() override;
 
   // Bytes in the receive buffer: data bytes, with any telnet taken off.
   size_t buffered() const { return count_; }
@@ -97,8 +97,11 @@ class SerialLine : public Line {
   bool sharesStandardIo_ = false;
   bool throttled_ = false;
   bool utf8_ = false;
-  // The waiter's last poll saw nothing on the descriptor: no need to ask the kernel again.
-  bool quiet_ = false;
+  // What the waiter's last poll saw on the descriptor, trusted until the next wait: no
+  // hang-up (so carrierLost() need not ask), and whether a read finds a byte.
+  enum class Input { kAsk, kReadable, kEmpty };
+  bool noHangUp_ = false;
+  Input input_ = Input::kAsk;
   int inputFd_ = -1;
   int outputFd_ = -1;
   // Whether the device answers TIOCMGET, so it has a carrier-detect line to watch.

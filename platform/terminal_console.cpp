@@ -30,6 +30,9 @@ std::string attributeSequence(int fgColor, int bgColor, bool blink) {
 TerminalConsole::TerminalConsole(Terminal& terminal, Clock& clock)
     : terminal_(terminal), clock_(clock), decoder_(terminal.utf8()) {}
 
+// The last text before the door ends (an error report, the farewell) still reaches the screen.
+TerminalConsole::~TerminalConsole() { flush(); }
+
 bool TerminalConsole::present() const { return !detached_ && !terminal_.heldByCaller(); }
 
 bool TerminalConsole::interactive() const { return present() && terminal_.inputIsTerminal(); }
@@ -48,7 +51,7 @@ void TerminalConsole::write(std::string_view pcBytes) {
         appendUtf8(out_, cp437ToUnicode(b));
     }
   }
-  flush();
+  flushWhenFull();
 }
 
 void TerminalConsole::writeGlyphs(std::string_view pcBytes) {
@@ -60,19 +63,19 @@ void TerminalConsole::writeGlyphs(std::string_view pcBytes) {
     else
       out_ += cp437ToAscii(b);
   }
-  flush();
+  flushWhenFull();
 }
 
 void TerminalConsole::bell() {
   out_ += '\a';
-  flush();
+  flushWhenFull();
 }
 
 void TerminalConsole::setWindow(int topRow, int bottomRow) {
   cursorKnown_ = false;  // setting the region homes the cursor
   out_ += "\x1b[" + std::to_string(topRow) + ";" + std::to_string(bottomRow) + "r";
   if (present()) terminal_.noteWindowSet();
-  flush();
+  flushWhenFull();
 }
 
 void TerminalConsole::moveCursor(int row, int column) {
@@ -83,31 +86,35 @@ void TerminalConsole::moveCursor(int row, int column) {
   cursorRow_ = row;
   cursorColumn_ = column;
   out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-  flush();
+  flushWhenFull();
 }
 
 void TerminalConsole::setAttribute(int fgColor, int bgColor, bool blink) {
   out_ += attributeSequence(fgColor, bgColor, blink);
   if (present()) terminal_.noteColoursSet();
-  flush();
+  flushWhenFull();
 }
 
 void TerminalConsole::showCursor(bool visible) {
   out_ += visible ? "\x1b[?25h" : "\x1b[?25l";
   if (present()) terminal_.noteCursorHidden(!visible);
-  flush();
+  flushWhenFull();
 }
 
 void TerminalConsole::clear() {
   cursorKnown_ = false;
   out_ += "\x1b[2J\x1b[H";
-  flush();
+  flushWhenFull();
 }
 
 void TerminalConsole::newLine() {
   cursorKnown_ = false;
   out_ += "\r\n";
-  flush();
+  flushWhenFull();
+}
+
+void TerminalConsole::flushWhenFull() {
+  if (out_.size() >= kHeldBytes) flush();
 }
 
 void TerminalConsole::flush() {
@@ -156,6 +163,7 @@ int TerminalConsole::msUntilKeySettles() const {
 }
 
 void TerminalConsole::suspend() {
+  flush();
   cursorKnown_ = false;
   if (present()) terminal_.restore();
 }
@@ -164,6 +172,9 @@ void TerminalConsole::resume() {
   if (present()) terminal_.enterRawMode();
 }
 
-void TerminalConsole::detach() { detached_ = true; }
+void TerminalConsole::detach() {
+  flush();
+  detached_ = true;
+}
 
 }  // namespace platform

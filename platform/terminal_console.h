@@ -15,6 +15,7 @@ namespace platform {
 class TerminalConsole : public Console {
  public:
   TerminalConsole(Terminal& terminal, Clock& clock);
+  ~TerminalConsole() override;
 
   bool present() const override;
   bool interactive() const override;
@@ -27,6 +28,7 @@ class TerminalConsole : public Console {
   void showCursor(bool visible) override;
   void clear() override;
   void newLine() override;
+  void flush() override;
   int inputFd() const override;
   std::string readKey() override;
   bool keyPending() const override;
@@ -38,8 +40,10 @@ class TerminalConsole : public Console {
   void detach() override;
 
  private:
-  // Every call builds its bytes here and hands them to the terminal in one write.
-  void flush();
+  // Every call adds its bytes here; they reach the terminal in one write at flush(), or when
+  // this much has gathered.
+  static constexpr size_t kHeldBytes = 16384;
+  void flushWhenFull();
   void readKeyboard();
 
   Terminal& terminal_;

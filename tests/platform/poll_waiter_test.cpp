@@ -77,6 +77,46 @@ TEST_F(PollWaiterTest, aQuietWaitSparesTheNextReadItsSystemCallButNeverLosesAByt
   EXPECT_EQ(line.readChar(), 'z');
 }
 
+// After a wait that saw a key, the key costs one read and the carrier is not asked again;
+// a key typed after that read wakes the next wait, and a hang-up fails the next send.
+TEST_F(PollWaiterTest, aKeyTheWaitSawIsReadAtOnceAndNothingAfterItIsLost) {
+  writeAllTo(pty.master, "k");
+  EXPECT_LT(timedWait(10000), kPromptly);
+  ASSERT_TRUE(line.dataWaiting());
+  EXPECT_EQ(line.readChar(), 'k');
+  writeAllTo(pty.master, "m");
+  line.dataWaiting();
+  EXPECT_LT(timedWait(10000), kPromptly);
+  ASSERT_TRUE(line.dataWaiting());
+  EXPECT_EQ(line.readChar(), 'm');
+  pty.closeMaster();
+  line.sendString("echo");
+  EXPECT_TRUE(line.carrierLost());
+  EXPECT_TRUE(line.carrierEventRaised());
+}
+
+// Standard input may be a blocking pipe: a read the wait did not vouch for must never hang.
+TEST(PollWaiterStandardInput, neverBlocksOnABlockingPipeAfterTheKeysAreRead) {
+  testing_support::Pipe input, output;
+  platform::Terminal terminal{input.readEnd, output.writeEnd, false};
+  testing_support::FakeEnvironment environment;
+  platform::SerialLine line{environment, terminal};
+  testing_support::FakeConsole console;
+  platform::SystemClock clock;
+  platform::PollWaiter waiter{line, console, clock};
+  line.open(1, 0, 8, 0, 0, 2);
+  ASSERT_TRUE(line.usesStandardIo());
+  // A whole buffer's worth: the read that takes it cannot tell whether more is queued.
+  const std::string typed(platform::SerialLine::kBufferSize, 'x');
+  writeAllTo(input.writeEnd, typed);
+  waiter.waitForInput(10000);
+  std::string got;
+  for (int pass = 0; pass < 4; ++pass)
+    while (line.dataWaiting()) got += static_cast<char>(line.readChar());
+  EXPECT_EQ(got, typed);
+  line.close();
+}
+
 TEST_F(PollWaiterTest, sleepsTheWholeTimeoutWhenNothingComes) {
   const int64_t waited = timedWait(150);
   EXPECT_GE(waited, 145);

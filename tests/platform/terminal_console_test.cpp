@@ -20,7 +20,10 @@ using testing_support::writeAllTo;
 class ConsoleTest : public ::testing::Test {
  protected:
   explicit ConsoleTest(bool utf8 = true) : terminal(keyboard.readEnd, screen.writeEnd, utf8) {}
-  std::string shown() { return readFor(screen.readEnd, 0, 20); }
+  std::string shown() {
+    console.flush();
+    return readFor(screen.readEnd, 0, 20);
+  }
 
   testing_support::Pipe keyboard, screen;
   platform::Terminal terminal;
@@ -32,6 +35,21 @@ class AsciiConsoleTest : public ConsoleTest {
  protected:
   AsciiConsoleTest() : ConsoleTest(false) {}
 };
+
+// The console's copy of an echo waits until the door sleeps, so it never delays the caller's.
+TEST_F(ConsoleTest, heldUntilFlushedThenSentTogether) {
+  console.moveCursor(9, 32);
+  console.write("1");
+  console.setAttribute(15, 0, false);
+  EXPECT_EQ(readFor(screen.readEnd, 0, 20), "");
+  EXPECT_EQ(shown(), "\x1b[9;32H1\x1b[0;1;37;40m");
+}
+
+TEST_F(ConsoleTest, goesOutByItselfWhenMuchHasGathered) {
+  const std::string screenful(40000, 'x');
+  console.write(screenful);
+  EXPECT_GE(readFor(screen.readEnd, 0, 100).size(), screenful.size());
+}
 
 TEST_F(ConsoleTest, writeTurnsPcCharactersIntoUtf8AndLeavesAsciiAndControls) {
   console.write("\x1b[1m\xC9\xCD\xBB\r\n\x80");
