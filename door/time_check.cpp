@@ -1,6 +1,7 @@
 #include "door/time_check.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "door/delay.h"
 #include "door/exit.h"
@@ -15,10 +16,15 @@ constexpr int32_t kSecondsPerDay = 86400;
 
 constexpr int32_t kIdleRefreshWindows[][2] = {{50, 55}, {110, 115}};
 
-bool inIdleRefreshWindow(int32_t idle) {
-  for (const auto& window : kIdleRefreshWindows)
-    if (idle >= window[0] && idle <= window[1]) return true;
-  return false;
+// The window the idle time stands in; -1 for none.
+int idleRefreshWindowOf(int32_t idle) {
+  for (int i = 0; i < static_cast<int>(std::size(kIdleRefreshWindows)); ++i)
+    if (idle >= kIdleRefreshWindows[i][0] && idle <= kIdleRefreshWindows[i][1]) return i;
+  return -1;
+}
+
+bool idleRefreshDone(const output::Kit& kit, int32_t lastActivity, int window) {
+  return kit.idleRefreshActivity == lastActivity && kit.idleRefreshWindow == window;
 }
 
 // Only a device the door opens itself has a port to wake: not standard I/O, not a descriptor
@@ -36,11 +42,12 @@ int32_t secondsUntilRefresh(int32_t now) {
   }
 }
 
-// Seconds until the idle time next stands inside a refresh window; 0 when it never will.
-int32_t secondsUntilIdleRefresh(int32_t idle) {
-  for (const auto& window : kIdleRefreshWindows) {
+// Seconds until the next idle refresh is due; 0 when none is.
+int32_t secondsUntilIdleRefresh(const output::Kit& kit, int32_t lastActivity, int32_t idle) {
+  for (int i = 0; i < static_cast<int>(std::size(kIdleRefreshWindows)); ++i) {
+    const auto& window = kIdleRefreshWindows[i];
     if (idle < window[0]) return window[0] - idle;
-    if (idle < window[1]) return 1;
+    if (idle <= window[1] && !idleRefreshDone(kit, lastActivity, i)) return 1;
   }
   return 0;
 }
@@ -48,16 +55,18 @@ int32_t secondsUntilIdleRefresh(int32_t idle) {
 // Some modems and drivers go deaf on an idle line; closing and reopening the port wakes them.
 // The port is reopened at once, and only while no byte waits, so that the caller's next key
 // is neither kept waiting nor lost with the closed port's buffer. The carrier event stays off
-// meanwhile, since the close itself must not count as a hang-up.
-void refreshIdlePort(output::Kit& kit) {
+// meanwhile, since the close itself must not count as a hang-up. Once in each window is enough
+// to wake the port, and leaves the door asleep for the rest of it. False when a byte waits.
+bool refreshIdlePort(output::Kit& kit) {
   auto& ds = kit.ds;
   auto& line = kit.sys.line;
-  if (line.dataWaiting()) return;
+  if (line.dataWaiting()) return false;
   kit.carrierEventEnabled = false;
   line.close();
   line.open(ds.comPortNumber, ds.irqNumber, 8, 0, 0, 2);
   if (line.carrierLost()) carrierLost(kit);
   kit.carrierEventEnabled = true;
+  return true;
 }
 
 }  // namespace
@@ -110,7 +119,12 @@ void checkTime(output::Kit& kit, int32_t& lastActivity) {
   }
 
   kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
-  if (idleRefreshApplies(kit) && inIdleRefreshWindow(idle)) refreshIdlePort(kit);
+  const int window = idleRefreshWindowOf(idle);
+  if (window >= 0 && idleRefreshApplies(kit) && !idleRefreshDone(kit, lastActivity, window) &&
+      refreshIdlePort(kit)) {
+    kit.idleRefreshActivity = lastActivity;
+    kit.idleRefreshWindow = window;
+  }
 }
 
 int32_t secondsUntilDue(const output::Kit& kit, int32_t now, int32_t lastActivity) {
@@ -124,7 +138,7 @@ int32_t secondsUntilDue(const output::Kit& kit, int32_t now, int32_t lastActivit
   else
     due = 1;
   if (idleRefreshApplies(kit)) {
-    const int32_t refresh = secondsUntilIdleRefresh(idle);
+    const int32_t refresh = secondsUntilIdleRefresh(kit, lastActivity, idle);
     if (refresh > 0) due = std::min(due, refresh);
   }
   return std::max<int32_t>(due, 1);

@@ -23,6 +23,10 @@ struct Kit {
   // wall clock set back between two passes (or two prompts) is told from time passing.
   int32_t lastPassSecond = -1;
   int64_t lastPassMonotonicMs = 0;
+  // The idle port refresh last done: the idle period (its last key's second of the day) and
+  // the window within it, so that each window reopens the port once.
+  int32_t idleRefreshActivity = -1;
+  int idleRefreshWindow = -1;
   // The caller's text rows as the door drew them, for painting them again.
   ScreenMirror mirror;
   // A caller's key sequence may run on past the input that took its first byte.

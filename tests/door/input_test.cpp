@@ -430,6 +430,18 @@ INSTANTIATE_TEST_SUITE_P(Prompts, IdleMinute,
                                            IdleMinuteCase{"acrossMidnight", 23, 59, 40, false, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// On a device line the minute also holds the idle port refresh, which wakes the loop once.
+TEST(IdleMinute, onADeviceLineWakesOnceMoreToReopenThePort) {
+  CallerSession s;
+  s.clock.advanceMs(400);
+  s.ds.keyboardTimeoutSeconds = 240;
+  s.after(60000, [&] { s.line.type("x"); });
+  door::getInput(s.kit, 1, 240, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "x");
+  EXPECT_EQ(s.line.closeCount, 1);
+  EXPECT_EQ(s.waiter.waits, 2 + 1 + 1);
+}
+
 // The wall clock jumps while the door sleeps; the jump is seen at the next wake-up.
 TEST(GetInput, ClockJumpingAheadEndsAnIdleCallerAtTheNextWakeUp) {
   CallerSession s;

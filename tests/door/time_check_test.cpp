@@ -169,6 +169,25 @@ TEST(CheckTime, IdleLineIsReopenedInsideItsTwoWindows) {
   }
 }
 
+TEST(CheckTime, EachWindowOfAnIdlePeriodReopensThePortOnce) {
+  CallerSession s;
+  int32_t last = s.secondOfDay() - 50;
+  const int32_t firstKey = last;
+  const struct {
+    int64_t laterMs;
+    int closes;
+  } steps[] = {{0, 1}, {1000, 1}, {4000, 1}, {55000, 2}, {5000, 2}};
+  for (const auto& step : steps) {
+    s.clock.advanceMs(step.laterMs);
+    door::checkTime(s.kit, last);
+    EXPECT_EQ(s.line.closeCount, step.closes) << "idle " << s.secondOfDay() - firstKey;
+  }
+  // A key starts a new idle period, whose windows reopen the port again.
+  last = s.secondOfDay() - 52;
+  door::checkTime(s.kit, last);
+  EXPECT_EQ(s.line.closeCount, 3);
+}
+
 TEST(CheckTime, IdleRefreshLeavesALineThatIsNoDeviceOrHasBytesWaiting) {
   const struct {
     const char* name;
