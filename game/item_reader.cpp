@@ -1,7 +1,10 @@
 #include "game/item_reader.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "text/text_number.h"
 
@@ -74,12 +77,25 @@ float numberValue(std::string_view text) { return static_cast<float>(text::textT
 std::string quotedItem(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string numberItem(float value) {
-  // Whole numbers as plain digits; anything else in the shortest form that reads back the same.
+  // Whole numbers as plain digits; anything else in the shortest form that reads back the same,
+  // fixed or with an exponent, whichever is shorter (fixed on a tie). Written with printf and
+  // checked with strtof, which the door links anyway: the library's own shortest-form writer
+  // would add a tenth to the door's size and memory.
   if (value == std::trunc(value) && std::fabs(value) < 1e15f)
     return text::plainNumber(static_cast<long long>(value));
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  const auto exact = static_cast<double>(value);
+  char scientific[32];
+  int digits = 1;
+  // Nine significant digits always read back as the same float.
+  for (; digits < 9; ++digits) {
+    std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, exact);
+    if (std::strtof(scientific, nullptr) == value) break;
+  }
+  if (digits == 9) std::snprintf(scientific, sizeof scientific, "%.8e", exact);
+  const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+  char fixed[64];
+  std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, digits - 1 - exponent), exact);
+  return std::strlen(fixed) <= std::strlen(scientific) ? fixed : scientific;
 }
 
 std::string recordLine(const std::vector<std::string>& items) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,8 +114,24 @@ struct NumberItemCase {
 TEST(ItemReader, numberItemIsTheShortestFormWithoutBlanks) {
   const NumberItemCase cases[] = {
       {0, "0"}, {-0.0f, "0"}, {7, "7"}, {400, "400"}, {-3, "-3"}, {2.5f, "2.5"}, {0.1f, "0.1"},
+      // Fixed or with an exponent, whichever is shorter; fixed on a tie.
+      {-0.3f, "-0.3"}, {0.0001f, "1e-04"}, {0.00012f, "0.00012"}, {0.000012f, "1.2e-05"},
+      {1234567.5f, "1234567.5"}, {0.33333334f, "0.33333334"}, {3.4028235e38f, "3.4028235e+38"},
   };
   for (const auto& c : cases) EXPECT_EQ(game::numberItem(c.value), c.expected) << c.value;
+}
+
+TEST(ItemReader, numberItemReadsBackAsTheSameFloat) {
+  uint32_t bits = 12345;
+  for (int i = 0; i < 100000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const std::string text = game::numberItem(value);
+    ASSERT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
+    ASSERT_EQ(text.find(' '), std::string::npos) << text;
+  }
 }
 
 TEST(ItemReader, recordLineJoinsItemsWithCommasAndEndsWithCrLf) {
