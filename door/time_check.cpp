@@ -34,8 +34,11 @@ bool idleRefreshApplies(const output::Kit& kit) {
   return kit.ds.localMode == 0 && line.isDevice() && !line.sharesStandardIo();
 }
 
-// The status line's refreshes fall on the seconds divisible by 30 or 181.
-int32_t secondsUntilRefresh(int32_t now) {
+// The status line's refreshes fall on the seconds divisible by 30 or 181. Where no status
+// line is shown (no console, or its display is off) a refresh only works out the minutes
+// left, and those change at the turn of a minute alone: the door then wakes once a minute.
+int32_t secondsUntilRefresh(const output::Kit& kit, int32_t now) {
+  if (!kit.sys.console.present() || kit.ds.screenDisplayOn != -1) return 60 - now % 60;
   for (int32_t ahead = 1;; ++ahead) {
     const int32_t second = (now + ahead) % kSecondsPerDay;
     if (second % 30 == 0 || second % 181 == 0) return ahead;
@@ -131,7 +134,7 @@ int32_t secondsUntilDue(const output::Kit& kit, int32_t now, int32_t lastActivit
   const auto& ds = kit.ds;
   // Expiry is checked at the next pass after the refresh that found the time used up.
   if (ds.timeLeftMinutes < 2) return 1;
-  int32_t due = secondsUntilRefresh(now);
+  int32_t due = secondsUntilRefresh(kit, now);
   const int32_t idle = lastActivity < 1 ? 0 : secondsBetween(lastActivity, now);
   if (idle <= ds.keyboardTimeoutSeconds)
     due = std::min(due, ds.keyboardTimeoutSeconds + 1 - idle);

@@ -430,6 +430,37 @@ INSTANTIATE_TEST_SUITE_P(Prompts, IdleMinute,
                                            IdleMinuteCase{"acrossMidnight", 23, 59, 40, false, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With no status line to draw only the turn of a minute can change anything (the minutes
+// left), so the door wakes once a minute, and time still runs out on time.
+TEST(IdleMinute, withoutAStatusLineWakesAtTheTurnOfTheMinuteAlone) {
+  for (const bool consoleAbsent : {true, false}) {
+    SCOPED_TRACE(consoleAbsent ? "no console" : "local display off");
+    CallerSession s;
+    s.console.isPresent = !consoleAbsent;
+    if (!consoleAbsent) s.ds.screenDisplayOn = 0;
+    s.line.standardIo = true;
+    s.clock.advanceMs(400);
+    s.ds.keyboardTimeoutSeconds = 240;
+    s.after(60000, [&] { s.line.type("x"); });
+    door::getInput(s.kit, 1, 240, 15, 0);
+    EXPECT_EQ(s.ds.inputText, "x");
+    EXPECT_EQ(s.waiter.waits, 1 + 1);
+  }
+}
+
+TEST(IdleMinute, withoutAStatusLineTimeStillRunsOutAtTheTurnOfTheMinute) {
+  CallerSession s;
+  s.console.isPresent = false;
+  s.line.standardIo = true;
+  s.clock.advanceMs(400);
+  s.ds.minutesLeft = s.ds.timeLeftMinutes = 2;
+  EXPECT_TRUE(endsProgram([&] { door::getInput(s.kit, 1, 240, 15, 0); }));
+  EXPECT_NE(s.line.sent.find("Sorry, but your time has expired!"), std::string::npos);
+  // 14:03:22.4 to 14:04:00, one more second for the check after the refresh, then the exit's
+  // pauses (the missing drop file's among them).
+  EXPECT_LE(s.clock.monotonic, 37600 + 1000 + 5000);
+}
+
 // On a device line the minute also holds the idle port refresh, which wakes the loop once.
 TEST(IdleMinute, onADeviceLineWakesOnceMoreToReopenThePort) {
   CallerSession s;
