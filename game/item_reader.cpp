@@ -85,6 +85,11 @@ std::string numberItem(float value) {
     return text::plainNumber(static_cast<long long>(value));
   const auto exact = static_cast<double>(value);
   char scientific[32];
+  // "inf", "-inf", "nan", "-nan", as printf writes them.
+  if (!std::isfinite(value)) {
+    std::snprintf(scientific, sizeof scientific, "%.0e", exact);
+    return scientific;
+  }
   int digits = 1;
   // Nine significant digits always read back as the same float.
   for (; digits < 9; ++digits) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +118,10 @@ TEST(ItemReader, numberItemIsTheShortestFormWithoutBlanks) {
       // Fixed or with an exponent, whichever is shorter; fixed on a tie.
       {-0.3f, "-0.3"}, {0.0001f, "1e-04"}, {0.00012f, "0.00012"}, {0.000012f, "1.2e-05"},
       {1234567.5f, "1234567.5"}, {0.33333334f, "0.33333334"}, {3.4028235e38f, "3.4028235e+38"},
+      // What a number too large for a float (1e39) or no number at all becomes.
+      {std::numeric_limits<float>::infinity(), "inf"},
+      {-std::numeric_limits<float>::infinity(), "-inf"},
+      {std::numeric_limits<float>::quiet_NaN(), "nan"},
   };
   for (const auto& c : cases) EXPECT_EQ(game::numberItem(c.value), c.expected) << c.value;
 }
