@@ -1,19 +1,28 @@
-/* The floors bench/run measures beside the door: the least a program can do to echo a key
-   (raw mode on its standard input, one read and one write per byte) and, with any argument,
-   to start and send a first byte. */
+/* The floors bench/run measures beside the door. No option: raw mode on standard input, each
+   byte read there written to standard output. -d: raw mode on the device $COM1, each byte
+   read there written back to it and then to standard output, the copy for the sysop's
+   console. -s: one byte to standard output, then exit (the start-up floor). */
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
 #include <termios.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-  (void)argv;
-  if (argc > 1) return write(1, "*", 1) == 1 ? 0 : 1;
+  const char* option = argc > 1 ? argv[1] : "";
+  if (strcmp(option, "-s") == 0) return write(1, "*", 1) == 1 ? 0 : 1;
+  const char* device = strcmp(option, "-d") == 0 ? getenv("COM1") : NULL;
+  int line = device ? open(device, O_RDWR | O_NOCTTY) : 0;
+  if (line < 0) return 1;
   struct termios mode;
-  if (tcgetattr(0, &mode) == 0) {
+  if (tcgetattr(line, &mode) == 0) {
     cfmakeraw(&mode);
-    tcsetattr(0, TCSANOW, &mode);
+    tcsetattr(line, TCSANOW, &mode);
   }
   char c;
-  while (read(0, &c, 1) == 1)
-    if (write(1, &c, 1) != 1) return 1;
+  while (read(line, &c, 1) == 1) {
+    if (write(device ? line : 1, &c, 1) != 1) return 1;
+    if (device && write(1, &c, 1) != 1) return 1;
+  }
   return 0;
 }
