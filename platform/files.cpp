@@ -42,7 +42,11 @@ int64_t monotonicMs() {
 }
 
 std::string findInDirectory(const std::string& directory, const std::string& name) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  const std::string where = directory.empty() ? "." : directory;
+  // The name as written wins whenever it is there: one lookup instead of a listing.
+  struct stat st {};
+  if (::lstat((where + "/" + name).c_str(), &st) == 0) return name;
+  DIR* dir = opendir(where.c_str());
   if (dir == nullptr) return name;
   std::string found = name;
   bool exact = false;

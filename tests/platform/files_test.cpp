@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,19 @@ TEST_F(ScratchDir, namesAreFoundWhateverTheirCase) {
   files.writeFileAtomic("sprzl33g.blt", "y");
   EXPECT_EQ(files.readFile("SPRZL33G.BLT"), "y");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "sprzl33g.blt"));
+}
+
+// The spelling asked for wins when it is there, even beside another or as a dangling link.
+TEST_F(ScratchDir, theNameAsWrittenWinsOverOtherSpellings) {
+  files.writeFileAtomic("DOOR.SYS", "upper");
+  std::ofstream(dir_ / "door.sys") << "lower";
+  std::filesystem::create_symlink(dir_ / "gone", dir_ / "Node.Cfg");
+  std::filesystem::create_directory(dir_ / "NODE");
+  EXPECT_EQ(files.resolvePath("DOOR.SYS"), "DOOR.SYS");
+  EXPECT_EQ(files.resolvePath("door.sys"), "door.sys");
+  EXPECT_EQ(files.readFile("door.sys"), "lower");
+  EXPECT_EQ(files.resolvePath("Node.Cfg"), "Node.Cfg");
+  EXPECT_EQ(files.resolvePath("node/x"), "NODE/x");
 }
 
 TEST_F(ScratchDir, backslashPathsResolveOneComponentAtATime) {
