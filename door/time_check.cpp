@@ -38,7 +38,7 @@ bool idleRefreshApplies(const output::Kit& kit) {
 // line is shown (no console, or its display is off) a refresh only works out the minutes
 // left, and those change at the turn of a minute alone: the door then wakes once a minute.
 int32_t secondsUntilRefresh(const output::Kit& kit, int32_t now) {
-  if (!kit.sys.console.present() || kit.ds.screenDisplayOn != -1) return 60 - now % 60;
+  if (!output::statusLineShown(kit)) return 60 - now % 60;
   for (int32_t ahead = 1;; ++ahead) {
     const int32_t second = (now + ahead) % kSecondsPerDay;
     if (second % 30 == 0 || second % 181 == 0) return ahead;

@@ -211,6 +211,10 @@ void blankStatusRows(Kit& kit) {
   console.writeGlyphs(blanks);
 }
 
+bool statusLineShown(const Kit& kit) {
+  return kit.sys.console.present() && kit.ds.screenDisplayOn == -1;
+}
+
 void statusLine(Kit& kit, int& mode) {
   computeMinutes(kit);
   auto& ds = kit.ds;

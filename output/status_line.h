@@ -12,6 +12,8 @@ void computeMinutes(Kit& kit);
 void statusLine(Kit& kit, int& mode);
 inline void statusLine(Kit& kit, int&& mode) { statusLine(kit, mode); }
 void toggleStatusHelp(Kit& kit);
+// True when a status line reaches a screen: there is a console and its display is on.
+bool statusLineShown(const Kit& kit);
 
 // Rows 24 and 25 of the local screen as 80 blanks each, black on light grey; the caller opens
 // the text window to row 25 first.
