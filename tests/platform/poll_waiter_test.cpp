@@ -96,19 +96,14 @@ TEST_F(PollWaiterTest, aKeyTheWaitSawIsReadAtOnceAndNothingAfterItIsLost) {
 }
 
 // Standard input may be a blocking pipe: a read the wait did not vouch for must never hang.
-TEST(PollWaiterStandardInput, neverBlocksOnABlockingPipeAfterTheKeysAreRead) {
-  testing_support::Pipe input, output;
-  platform::Terminal terminal{input.readEnd, output.writeEnd, false};
-  testing_support::FakeEnvironment environment;
-  platform::SerialLine line{environment, terminal};
-  testing_support::FakeConsole console;
-  platform::SystemClock clock;
-  platform::PollWaiter waiter{line, console, clock};
+TEST_F(PollWaiterTest, standardInputOnABlockingPipeNeverBlocksAfterTheKeysAreRead) {
+  line.close();
+  environment.values["COM1"] = "stdio";
   line.open(1, 0, 8, 0, 0, 2);
   ASSERT_TRUE(line.usesStandardIo());
   // A whole buffer's worth: the read that takes it cannot tell whether more is queued.
   const std::string typed(platform::SerialLine::kBufferSize, 'x');
-  writeAllTo(input.writeEnd, typed);
+  writeAllTo(stdinPipe.writeEnd, typed);
   waiter.waitForInput(10000);
   std::string got;
   for (int pass = 0; pass < 4; ++pass)
