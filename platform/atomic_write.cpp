@@ -57,13 +57,6 @@ pid_t writerOfTemporary(const std::string& name) {
 
 bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-std::string directoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // The owner and mode the new file takes over, when there is an old one.
 struct OldFile {
   bool exists = false;
@@ -124,13 +117,28 @@ void SystemFileSystem::replaceAt(const std::string& path, const std::string& dos
     unlinkFile(temp.c_str());
     throw IoError(e, "replacing", dosPath);
   }
-  // The rename is done and cannot be taken back; a directory that cannot be synced only
-  // leaves the new name to the file system's own next flush.
-  const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    (void)::fsync(dirFd);
-    ::close(dirFd);
-  }
+  flushDirectoryOf(path);
+}
+
+std::string SystemFileSystem::directoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+int SystemFileSystem::syncDirectory(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int result = ::fsync(fd);
+  const int e = errno;
+  ::close(fd);
+  errno = e;
+  return result;
+}
+
+void SystemFileSystem::flushDirectoryOf(const std::string& path) {
+  (void)syncDirectory(directoryOf(path).c_str());
 }
 
 void SystemFileSystem::writeFileAtomic(const std::string& dosPath, const std::string& bytes) {

@@ -142,6 +142,7 @@ ssize_t SystemFileSystem::writeSome(int fd, const char* bytes, size_t size) {
 int SystemFileSystem::syncFile(int fd) { return ::fsync(fd); }
 int SystemFileSystem::renameFile(const char* from, const char* to) { return ::rename(from, to); }
 int SystemFileSystem::unlinkFile(const char* path) { return ::unlink(path); }
+int SystemFileSystem::makeDirectory(const char* path, mode_t mode) { return ::mkdir(path, mode); }
 
 IoError SystemFileSystem::openError(int errnoValue, const std::string& operation,
                                     const std::string& dosPath, const std::string& path) const {
@@ -246,7 +247,11 @@ void SystemFileSystem::appendFile(const std::string& dosPath, const std::string&
 
 bool SystemFileSystem::removeFile(const std::string& dosPath) {
   const std::string path = resolvePath(dosPath);
-  if (unlinkFile(path.c_str()) == 0) return true;
+  if (unlinkFile(path.c_str()) == 0) {
+    // Else a power loss could bring the file back, after a RESET that reported it deleted.
+    flushDirectoryOf(path);
+    return true;
+  }
   if (errno == ENOENT) return false;
   throw IoError(errno, "deleting", dosPath);
 }
@@ -308,7 +313,12 @@ void SystemFileSystem::makeDirectories(const std::string& directory) {
   for (size_t at = 1; at <= path.size(); ++at) {
     if (at != path.size() && path[at] != '/') continue;
     const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) throw IoError(errno, "creating", part);
+    if (makeDirectory(part.c_str(), 0755) == 0) {
+      // The files later synced inside it are only found again if its own name lasts.
+      flushDirectoryOf(part);
+    } else if (errno != EEXIST) {
+      throw IoError(errno, "creating", part);
+    }
   }
   if (!directoryExists(path)) throw IoError(ENOTDIR, "creating", directory);
 }
@@ -316,7 +326,13 @@ void SystemFileSystem::makeDirectories(const std::string& directory) {
 void SystemFileSystem::moveFile(const std::string& fromDosPath, const std::string& toDosPath) {
   const std::string from = resolvePath(fromDosPath);
   const std::string to = resolvePath(toDosPath);
-  if (renameFile(from.c_str(), to.c_str()) == 0) return;
+  if (renameFile(from.c_str(), to.c_str()) == 0) {
+    // The new name first: a power loss between the two leaves the file under both names,
+    // never under neither.
+    flushDirectoryOf(to);
+    if (directoryOf(to) != directoryOf(from)) flushDirectoryOf(from);
+    return;
+  }
   if (errno != EXDEV) throw IoError(errno, "moving", fromDosPath);
   copyFile(from, to);
   removeFile(from);

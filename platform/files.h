@@ -138,6 +138,10 @@ class SystemFileSystem : public FileSystem {
   virtual int syncFile(int fd);
   virtual int renameFile(const char* from, const char* to);
   virtual int unlinkFile(const char* path);
+  virtual int makeDirectory(const char* path, mode_t mode);
+  // fsync of the directory itself: what makes a new, renamed or deleted name in it last
+  // through a power loss.
+  virtual int syncDirectory(const char* path);
 
  private:
   IoError openError(int errnoValue, const std::string& operation, const std::string& dosPath,
@@ -145,6 +149,10 @@ class SystemFileSystem : public FileSystem {
   int openForReading(const std::string& path, const std::string& dosPath);
   void writeAll(int fd, const std::string& bytes, const std::string& dosPath, size_t& done);
   void replaceAt(const std::string& path, const std::string& dosPath, const std::string& bytes);
+  // After a change of names that cannot be taken back: a directory that cannot be synced only
+  // leaves the change to the file system's own next flush.
+  void flushDirectoryOf(const std::string& path);
+  static std::string directoryOf(const std::string& path);
 };
 
 }  // namespace platform

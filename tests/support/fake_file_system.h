@@ -1,7 +1,8 @@
 #pragma once
 
 // The real file system on the test's scratch directory, with any one of its system calls made
-// to fail on the nth use: ENOSPC on the third write, EIO on a rename, a file cut short.
+// to fail on the nth use: ENOSPC on the third write, EIO on a rename, a file cut short; or the
+// power lost at the nth call of any kind, and the disk as it is found afterwards.
 
 #include <cerrno>
 #include <cstddef>
@@ -13,12 +14,13 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/disk_model.h"
 
 namespace testing_support {
 
 class FakeFileSystem : public platform::SystemFileSystem {
  public:
-  enum class Call { kOpen, kRead, kWrite, kSync, kRename, kUnlink };
+  enum class Call { kOpen, kRead, kWrite, kSync, kRename, kUnlink, kMakeDirectory, kSyncDirectory };
 
   // The nth call of the kind from now on (1 for the next) fails with the errno, once.
   void fail(Call call, int nth, int errnoValue) {
@@ -38,16 +40,32 @@ class FakeFileSystem : public platform::SystemFileSystem {
     const auto it = counts_.find(call);
     return it == counts_.end() ? 0 : it->second;
   }
+  // Calls of every kind so far.
+  int calls() const { return calls_; }
+
+  // From now on what the disk under root keeps through a power loss is followed.
+  void modelDisk(const std::string& root) { disk_.emplace(root); }
+  // The nth call of any kind from now on (1 for the next) is never made: the power fails
+  // instead. It and every call after it fail with EIO and change nothing.
+  void losePowerAt(int nth) { powerLossAt_ = calls_ + nth; }
+  bool powerLost() const { return powerLost_; }
+  // The disk as the power loss left it, or as it would leave it now.
+  DiskImage diskAfterPowerLoss(PowerLoss how) const {
+    if (powerLost_) return how == PowerLoss::kSyncedOnly ? syncedOnly_ : namesKept_;
+    return disk_.value().afterPowerLoss(how);
+  }
+  const DiskModel& disk() const { return disk_.value(); }
 
  protected:
   int openFile(const char* path, int flags, mode_t mode) override {
-    if (failing(Call::kOpen, path)) return -1;
+    if (cutOff() || failing(Call::kOpen, path)) return -1;
     const int fd = SystemFileSystem::openFile(path, flags, mode);
     if (fd >= 0) opened_[fd] = path;
+    if (fd >= 0 && disk_) disk_->opened(fd, path, flags);
     return fd;
   }
   ssize_t readSome(int fd, char* buffer, size_t size, off_t offset) override {
-    if (failing(Call::kRead, opened_[fd])) return -1;
+    if (cutOff() || failing(Call::kRead, opened_[fd])) return -1;
     if (static_cast<size_t>(offset) >= readLimit_) return 0;
     if (size > readLimit_ - static_cast<size_t>(offset))
       size = readLimit_ - static_cast<size_t>(offset);
@@ -56,6 +74,7 @@ class FakeFileSystem : public platform::SystemFileSystem {
   // Writes go in pieces of at most 64 KiB, so a large file takes several. A failing write
   // behaves as a disk that fills up: it takes part of its bytes, and the write after it fails.
   ssize_t writeSome(int fd, const char* bytes, size_t size) override {
+    if (cutOff()) return -1;
     if (size > kWritePiece) size = kWritePiece;
     if (pendingWriteError_ != 0) {
       errno = pendingWriteError_;
@@ -75,13 +94,34 @@ class FakeFileSystem : public platform::SystemFileSystem {
     return -1;
   }
   int syncFile(int fd) override {
-    return failing(Call::kSync, opened_[fd]) ? -1 : SystemFileSystem::syncFile(fd);
+    if (cutOff() || failing(Call::kSync, opened_[fd])) return -1;
+    const int result = SystemFileSystem::syncFile(fd);
+    if (result == 0 && disk_) disk_->synced(fd);
+    return result;
   }
   int renameFile(const char* from, const char* to) override {
-    return failing(Call::kRename, to) ? -1 : SystemFileSystem::renameFile(from, to);
+    if (cutOff() || failing(Call::kRename, to)) return -1;
+    const int result = SystemFileSystem::renameFile(from, to);
+    if (result == 0 && disk_) disk_->renamed(from, to);
+    return result;
   }
   int unlinkFile(const char* path) override {
-    return failing(Call::kUnlink, path) ? -1 : SystemFileSystem::unlinkFile(path);
+    if (cutOff() || failing(Call::kUnlink, path)) return -1;
+    const int result = SystemFileSystem::unlinkFile(path);
+    if (result == 0 && disk_) disk_->unlinked(path);
+    return result;
+  }
+  int makeDirectory(const char* path, mode_t mode) override {
+    if (cutOff() || failing(Call::kMakeDirectory, path)) return -1;
+    const int result = SystemFileSystem::makeDirectory(path, mode);
+    if (result == 0 && disk_) disk_->madeDirectory(path);
+    return result;
+  }
+  int syncDirectory(const char* path) override {
+    if (cutOff() || failing(Call::kSyncDirectory, path)) return -1;
+    const int result = SystemFileSystem::syncDirectory(path);
+    if (result == 0 && disk_) disk_->syncedDirectory(path);
+    return result;
   }
 
  private:
@@ -92,6 +132,17 @@ class FakeFileSystem : public platform::SystemFileSystem {
     int atCount;
     int errnoValue;
   };
+
+  // Counts the call; true, with errno EIO, once the power has failed, this call included.
+  bool cutOff() {
+    if (!powerLost_ && ++calls_ == powerLossAt_) {
+      powerLost_ = true;
+      syncedOnly_ = disk_.value().afterPowerLoss(PowerLoss::kSyncedOnly);
+      namesKept_ = disk_.value().afterPowerLoss(PowerLoss::kNamesKeptDataCut);
+    }
+    if (powerLost_) errno = EIO;
+    return powerLost_;
+  }
 
   // Counts the call; true, with errno set, when this one is to fail.
   bool failing(Call call, const std::string& path) {
@@ -118,6 +169,11 @@ class FakeFileSystem : public platform::SystemFileSystem {
   std::map<int, std::string> opened_;
   std::optional<Failed> lastFailed_;
   int pendingWriteError_ = 0;
+  int calls_ = 0;
+  int powerLossAt_ = 0;
+  bool powerLost_ = false;
+  std::optional<DiskModel> disk_;
+  DiskImage syncedOnly_, namesKept_;
   size_t readLimit_ = static_cast<size_t>(-1);
 };
 
