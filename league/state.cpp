@@ -68,8 +68,14 @@ Month openTable(platform::FileSystem& files, const platform::Clock& clock, const
   if (table && *table >= now) return *table;
   if (table) {
     // The last table is replaced whole: first emptied, then the current table's files moved in.
-    for (const std::string& name : files.listFiles(kLastDir))
-      files.removeFile(std::string(kLastDir) + "/" + name);
+    // A run cut off part of the way leaves it to the next, which must keep what was already
+    // moved: only what is not of the retiring month goes, and the month file is rewritten.
+    for (const std::string& name : files.listFiles(kLastDir)) {
+      const std::string path = std::string(kLastDir) + "/" + name;
+      if (name == "month") continue;
+      const PacketRead read = readPacket(files.readAt(path, 0, kMaxPacketBytes + 1));
+      if (!read.packet || read.packet->month != *table) files.removeFile(path);
+    }
     for (const std::string& name : files.listFiles(kCurrentDir))
       files.moveFile(std::string(kCurrentDir) + "/" + name, std::string(kLastDir) + "/" + name);
     files.writeFileAtomic(std::string(kLastDir) + "/month", monthText(*table) + "\n");

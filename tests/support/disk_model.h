@@ -77,8 +77,10 @@ class DiskModel {
     const int id = it->second;
     sourceDir.names.erase(it);
     directoryAt(target->first, to).names[target->second] = id;
-    if (!nodes_[static_cast<size_t>(id)].directory)
+    if (!nodes_[static_cast<size_t>(id)].directory) {
       renamedIn_[joined(target->first, target->second)].insert(read(to));
+      movedTo_[joined(source->first, source->second)].insert(joined(target->first, target->second));
+    }
   }
   void unlinked(const char* path) {
     const auto where = split(path);
@@ -105,6 +107,8 @@ class DiskModel {
 
   // Every whole content a name was given by a rename: the versions a file may be found at.
   const std::map<std::string, std::set<std::string>>& renamedIn() const { return renamedIn_; }
+  // Where each name was renamed to.
+  const std::map<std::string, std::set<std::string>>& movedTo() const { return movedTo_; }
 
  private:
   struct Node {
@@ -218,6 +222,7 @@ class DiskModel {
   std::vector<Node> nodes_;
   std::map<int, int> fds_;
   std::map<std::string, std::set<std::string>> renamedIn_;
+  std::map<std::string, std::set<std::string>> movedTo_;
 };
 
 // Empties the directory and lays the image down in it: the disk as the machine finds it when

@@ -87,6 +87,7 @@ class PowerLossLoop : public ScratchDirTest {
     const int calls = reference->files.calls();
     const Files after = filesNow();
     const Versions versions = reference->files.disk().renamedIn();
+    const Versions moves = reference->files.disk().movedTo();
     EXPECT_GT(calls, 0);
     EXPECT_NE(before, after) << "the path wrote nothing";
     int points = 0;
@@ -108,7 +109,7 @@ class PowerLossLoop : public ScratchDirTest {
         SCOPED_TRACE("power lost at call " + std::to_string(nth) + " of " + std::to_string(calls) +
                      (&found == images ? ", only synced bytes and names kept"
                                        : ", every name kept, unsynced bytes cut"));
-        expectWhole(found.files, before, after, versions, nth > calls);
+        expectWhole(found.files, before, after, versions, moves, nth > calls);
         restoreImage(dir_, found);
         next();
         // One crash point's report, not the same fault at every later one.
@@ -123,6 +124,9 @@ class PowerLossLoop : public ScratchDirTest {
 
   // Appended without a flush of their own: a power loss may take their last lines.
   std::set<std::string> logs_ = {"sprzl.log", "GTWICK.ERR"};
+  // Files that only stand for a while, as flags: what the loss leaves of them is the next
+  // visit's concern.
+  std::set<std::string> flagExtensions_;
 
  private:
   void layDown(const Files& files) {
@@ -150,14 +154,28 @@ class PowerLossLoop : public ScratchDirTest {
     }
   }
 
+  // Gone from its name, but whole under a name the path moved it to.
+  static bool movedWhole(const std::string& name, const Files& found, const Files& before,
+                         const Versions& moves) {
+    const auto was = power_loss::find(before, name);
+    const auto to = moves.find(name);
+    if (found.count(name) != 0 || !was || to == moves.end()) return false;
+    for (const std::string& target : to->second)
+      if (power_loss::find(found, target) == was) return true;
+    return false;
+  }
+
   void expectWhole(const Files& found, const Files& before, const Files& after,
-                   const Versions& versions, bool pathEnded) const {
+                   const Versions& versions, const Versions& moves, bool pathEnded) const {
     std::set<std::string> names;
     for (const Files* files : {&found, &before, &after})
       for (const auto& [name, bytes] : *files)
-        if (power_loss::isKept(name)) names.insert(name);
+        if (power_loss::isKept(name) &&
+            flagExtensions_.count(std::filesystem::path(name).extension().string()) == 0)
+          names.insert(name);
     static const std::set<std::string> kNone;
     for (const std::string& name : names) {
+      if (!pathEnded && movedWhole(name, found, before, moves)) continue;
       const auto it = versions.find(name);
       const std::string why = power_loss::notWhole(
           logs_.count(std::filesystem::path(name).filename().string()) != 0,
