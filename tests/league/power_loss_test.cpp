@@ -131,8 +131,9 @@ class LeaguePowerLoss : public testing_support::PowerLossLoop,
   std::string read(const std::string& name) const { return exists(name) ? contents(name) : ""; }
 
   // A busy flag the cut run held stays behind, as a kill leaves it: the league cannot tell it
-  // from binkd's own and leaves the member's copies waiting while it stands, for the sysop to
-  // clear. Cleared here as the sysop would, so that the next run does not wait out its tries.
+  // from binkd's own, and the member's copies wait in league/out/ until binkd clears it
+  // (kill-old-bsy). Cleared here as binkd would, hours later, so that the next run does not
+  // wait out its thirty tries.
   void clearStaleBusyFlags() {
     for (const league::Address& member : {kSeaBreeze, kDuneTop}) {
       const std::string busy = league::floFiles(config(), member).busy;
