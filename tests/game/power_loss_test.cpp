@@ -55,7 +55,7 @@ Files doorDirectory(const std::string& maint, const std::string& players) {
           {"spzhighc.dat", kNobodyShown},
           {"sprzl33.bul", topTen()},
           {"sprzl.log", kLog},
-          {"bbs/keep", ""}};
+          {"bbs/keep", ""}};  // the BBS's bulletin folder
 }
 
 const std::string kTodayMaint = "\"07-04-1994\"\r\n7\r\n";
@@ -177,8 +177,9 @@ class PowerLossAtEveryCall : public testing_support::PowerLossLoop,
 TEST_P(PowerLossAtEveryCall, leavesEveryFileWholeAndTheNextVisitPlays) {
   const WritePath& path = GetParam();
   const int points = cutAtEveryCall(path, [&] { expectNextVisitPlays(path); });
-  std::cout << "[ power loss ] " << path.name << ": " << points
-            << " crash points, each taken two ways, the next visit played after every one\n";
+  if (!HasFailure())
+    std::cout << "[ power loss ] " << path.name << ": " << points
+              << " crash points, each taken two ways, the next visit played after every one\n";
   RecordProperty("crash_points", points);
 }
 

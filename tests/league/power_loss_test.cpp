@@ -59,7 +59,7 @@ Files doorDirectory() {
           {"maint.dat", "\"07-04-1994\"\r\n7\r\n"},
           {"spzhigh.dat", "\"ANN\"\r\n1234.5\r\n\"07-02-1994\"\r\n"},
           {"sprzl33.bul", "SPRZL33.BLT\r\n1234,Ann\r\n50,Dan\r\n"},
-          {"bbs/keep", ""}};
+          {"bbs/keep", ""}};  // the BBS's bulletin folder
 }
 
 // June's tables as the last run of June left them, and July's first packets in the inbound:
@@ -211,9 +211,10 @@ class LeaguePowerLoss : public testing_support::PowerLossLoop,
 TEST_P(LeaguePowerLoss, leavesEveryFileWholeAndTheNextRunCountsEachPacketOnce) {
   const LeagueCase& c = GetParam();
   const int points = cutAtEveryCall(c.path, [&] { expectNextRunWorks(c.exporting); });
-  std::cout << "[ power loss ] League" << c.path.name << ": " << points
-            << " crash points, each taken two ways, the next run right after every one; "
-            << staleFlags_ << " of the disks left a busy flag behind\n";
+  if (!HasFailure())
+    std::cout << "[ power loss ] League" << c.path.name << ": " << points
+              << " crash points, each taken two ways, the next run right after every one; "
+              << staleFlags_ << " of the disks left a busy flag behind\n";
   RecordProperty("crash_points", points);
 }
 
