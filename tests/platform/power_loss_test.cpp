@@ -106,4 +106,22 @@ TEST_F(FileLayerPowerLoss, callsAfterThePowerLossFailAndChangeNothing) {
   EXPECT_EQ(files.diskAfterPowerLoss(PowerLoss::kSyncedOnly).files, (Files{{"maint.dat", "old"}}));
 }
 
+// The change is made and cannot be taken back by then: a directory that refuses the flush
+// leaves it to the kernel's own, and the write is not reported as failed.
+TEST_F(FileLayerPowerLoss, aDirectoryThatCannotBeFlushedFailsNoWrite) {
+  using Call = testing_support::FakeFileSystem::Call;
+  put("sprzl33.bul", "list");
+  put("in/a.lgp", "packet");
+  files.fail(Call::kSyncDirectory, 1, EIO);
+  files.fail(Call::kSyncDirectory, 2, EIO);
+  files.fail(Call::kSyncDirectory, 3, EIO);
+  EXPECT_NO_THROW(files.writeFileAtomic("maint.dat", "new"));
+  EXPECT_TRUE(files.removeFile("sprzl33.bul"));
+  EXPECT_NO_THROW(files.moveFile("in/a.lgp", "in/b.lgp"));
+  EXPECT_EQ(files.count(Call::kSyncDirectory), 3);
+  EXPECT_EQ(contents("maint.dat"), "new");
+  EXPECT_FALSE(exists("sprzl33.bul"));
+  EXPECT_EQ(contents("in/b.lgp"), "packet");
+}
+
 }  // namespace

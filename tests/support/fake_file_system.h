@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -159,8 +160,11 @@ class FakeFileSystem : public platform::SystemFileSystem {
   void noteFailed(std::string path) {
     const auto mark = path.rfind(".tmp.");
     if (mark != std::string::npos) path.resize(mark);
-    std::ifstream in(path, std::ios::binary);
     lastFailed_ = Failed{path, std::nullopt};
+    // A directory (its flush or its creation failed) has no bytes to keep.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return;
+    std::ifstream in(path, std::ios::binary);
     if (in) lastFailed_->bytesThen = std::string(std::istreambuf_iterator<char>(in), {});
   }
 
