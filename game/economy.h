@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "game/money.h"
+#include "game/play_history.h"
 #include "game/random.h"
 
 namespace game {
@@ -23,6 +24,7 @@ struct PlayState {
   Money cash = kStartingCash;
   Money costPerCup = kStartingCost;
   float daysLeft = 0;
+  PlayHistory history;
 };
 
 struct Forecast {

@@ -6,6 +6,7 @@
 #include "door/input.h"
 #include "door/prompts.h"
 #include "game/number_text.h"
+#include "game/play_chart.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
 #include "text/text_number.h"
@@ -89,6 +90,14 @@ const char* costRiseScreen(CostRise event) {
   return nullptr;
 }
 
+// The takings stay until the caller has seen them: what was typed before they came (the rest
+// of a price typed past its field) is dropped, so that only a key typed under them ends the
+// pause.
+void pauseUnderResults(output::Kit& kit) {
+  if (kit.ds.localMode == 0) kit.sys.line.flushInput();
+  door::pressEnter(kit);
+}
+
 void costRise(output::Kit& kit, PlayState& state, Random& random) {
   const CostRiseResult rise = costRiseEvent(state.costPerCup, random);
   state.costPerCup = rise.costPerCup;
@@ -128,6 +137,7 @@ void showStatusScreen(output::Kit& kit, const PlayState& state) {
   output::clearScreen(kit, 0);
   door::showFile(kit, "spz4.dat");
   showStatusValues(kit, state);
+  showPlayChart(kit, state, true);
 }
 
 void refreshStatus(output::Kit& kit, const PlayState& state) {
@@ -179,14 +189,21 @@ bool playDay(output::Kit& kit, PlayState& state, Random& random) {
   const Settlement settled =
       settleDay(cupsMade, sales.cupsSold, pricePerCup, state.costPerCup, rainedOut, state.cash);
   state.cash = settled.cash;
+  state.history.recordDay(settled.profit, settled.cupsSold);
   showResults(kit, cupsMade, settled);
-  door::pressEnter(kit);
+  pauseUnderResults(kit);
 
   output::clearToEol(kit, 23, 1, 0);
   blankRegion(kit, Region::kLeftWindowFull);
   refreshStatus(kit, state);
-  if (state.daysLeft == 0) return true;
+  // The play so far goes into the hatch once the day's last panel is gone from it: here on
+  // the last day, after the cost news on the others.
+  if (state.daysLeft == 0) {
+    showPlayChart(kit, state, false);
+    return true;
+  }
   if (state.costPerCup < kCostRiseLimit) costRise(kit, state, random);
+  showPlayChart(kit, state, false);
   return false;
 }
 

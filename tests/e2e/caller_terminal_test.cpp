@@ -126,6 +126,22 @@ INSTANTIATE_TEST_SUITE_P(Endings, EnterAfterAFullField,
                                            FullField{"crNul", std::string("\r\0", 2)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CallerTerminal, aKeyTypedOnPastAFullPriceLeavesTheResultsUp) {
+  DoorRun run(dir.path(), options);
+  Seat caller = run.callerSeat();
+  ASSERT_TRUE(visit::toStatusScreen(caller));
+  ASSERT_TRUE(load::toCupsPrompt(caller));
+  ASSERT_TRUE(load::toPricePrompt(caller, "5"));
+  // The seventh key of a six-character price comes before the takings do: it is dropped, not
+  // taken as the key that leaves them.
+  caller.type("0.60007");
+  ASSERT_TRUE(run.waitForTextOnRow(run.caller(), 23, visit::kPressEnter));
+  caller.type("Y");
+  ASSERT_TRUE(visit::declineTopTen(caller));
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_EQ(run.caller().log().find("Top Ten Scores"), std::string::npos);
+}
+
 TEST_F(CallerTerminal, anAnsiAnswerEndsTheWaitAndIsTakenAway) {
   // On the slow clock only the answer can end the wait for it in time.
   DoorRun run(dir.path(), options);

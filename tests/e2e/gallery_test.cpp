@@ -13,6 +13,7 @@
 #include "e2e/support/console_steps.h"
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
+#include "e2e/support/hatch.h"
 #include "e2e/support/picture.h"
 #include "e2e/support/play_steps.h"
 #include "e2e/support/visit.h"
@@ -155,6 +156,7 @@ TEST_F(Gallery, wholePlaysThroughEveryScreenAndState) {
     }
 
     bool playGoesOn = true;
+    hatch::Played played;
     for (int day = 1; playGoesOn; ++day) {
       auto before = grid(screen);
       play::Forecast forecast;
@@ -179,6 +181,9 @@ TEST_F(Gallery, wholePlaysThroughEveryScreenAndState) {
       ASSERT_TRUE(play::answerPrice(run, loss ? ".60" : ".10", results));
       EXPECT_ONLY_CHANGED(before, screen, kRightWindow, kLeftFull, Rect{15, 21, 15, 28},
                           kPromptRow);
+      played.profits.push_back(results.profit);
+      played.cupsSold += results.cupsSold;
+      played.cash += results.profit;
       const bool rained = screen.rowText(8).find("RAINED OUT") != std::string::npos;
       keepOnce(screen, rained ? "weather-rain" : "weather-sunny");
       if (!rained) keepOnce(screen, results.profit < 0 ? "results-loss" : "results-profit");
@@ -204,13 +209,16 @@ TEST_F(Gallery, wholePlaysThroughEveryScreenAndState) {
         caller.type("\r");
         ASSERT_TRUE(run.waitUntil(over, stepDeadline())) << screen.dump();
         if (play::atCommandPrompt(screen)) {
-          EXPECT_ONLY_CHANGED(before, screen, kLeftSmall, kPromptRow, kDaysField, kCashField,
+          // The news leaves the small window; the play so far is drawn in the whole hatch.
+          EXPECT_ONLY_CHANGED(before, screen, kLeftFull, kPromptRow, kDaysField, kCashField,
                               kCostField, kCommandField);
+          EXPECT_TRUE(hatch::showsPlaySoFar(screen, played, 20));
           keepOnce(screen, "prompt-after-news");
         }
       } else if (play::atCommandPrompt(screen)) {
         EXPECT_ONLY_CHANGED(before, screen, kLeftFull, kPromptRow, kDaysField, kCashField,
                             kCostField, kCommandField);
+        EXPECT_TRUE(hatch::showsPlaySoFar(screen, played, 20));
         keepOnce(screen, "prompt-after-day");
       }
       playGoesOn = play::atCommandPrompt(screen) && !allKept();
@@ -254,6 +262,110 @@ TEST_F(Gallery, chatAndTheLocalViewAtTheCommandPrompt) {
   run.typeLocal(console::kF8);
   ASSERT_TRUE(run.expectExit(0));
 }
+
+// The hatch after the days of a play: where the caller looks at it, the picture kept.
+enum class Look { kAtPrompt, kBeforeBust, kBeforeEndOfPlay };
+
+struct HatchCase {
+  const char* name;
+  const char* daysPerPlay;
+  long days;  // the play's length as the picture names it; 0 for one without a last day
+  int daysPlayed;
+  Look look;
+};
+
+void PrintTo(const HatchCase& c, std::ostream* out) { *out << c.name; }
+
+class GalleryHatch : public Gallery, public ::testing::WithParamInterface<HatchCase> {};
+
+TEST_P(GalleryHatch, showsThePlaySoFar) {
+  const HatchCase& c = GetParam();
+  SysopCfg config;
+  config.daysPerPlay = c.daysPerPlay;
+  dir.writeSysopCfg(config);
+  DoorRun run(dir.path());
+  Screen& screen = run.caller();
+  Seat caller = run.callerSeat();
+  ASSERT_TRUE(visit::toStatusScreen(caller));
+
+  hatch::Played played;
+  Cents cost = 2;
+  for (int d = 1; d <= c.daysPlayed; ++d) {
+    SCOPED_TRACE("day " + std::to_string(d));
+    const Grid before = grid(screen);
+    play::DayPlayed day;
+    ASSERT_TRUE(play::startDay(run, day.forecast, day.maxCups));
+    // The busting day all the cash pays for at 60 cents; of every five days one cup nobody
+    // buys, one with no cups, and three with half the cups the cash pays for at ten cents, or
+    // a tenth at 25 cents once a cup costs too much for that.
+    const int affordable = std::atoi(day.maxCups.c_str());
+    const bool bust = c.look == Look::kBeforeBust && d == c.daysPlayed;
+    const bool dear = cost >= 8;
+    std::string cups = std::to_string(std::min(dear ? affordable / 10 : affordable / 2, 400));
+    std::string price = dear ? ".25" : ".10";
+    if (bust || d % 5 == 2) {
+      cups = bust ? day.maxCups : "1";
+      price = ".60";
+    } else if (d % 5 == 4) {
+      cups = "0";
+    }
+    ASSERT_TRUE(play::answerCups(run, cups));
+    ASSERT_TRUE(play::answerPrice(run, price, day.results));
+    ASSERT_TRUE(play::finishDay(run, day));
+    cost += day.costRise;
+    played.profits.push_back(day.results.profit);
+    played.cupsSold += day.results.cupsSold;
+    played.cash += day.results.profit;
+    if (d < c.daysPlayed) {
+      ASSERT_EQ(day.after, play::AfterDay::kPrompt);
+      continue;
+    }
+    const bool atPrompt = c.look == Look::kAtPrompt;
+    ASSERT_EQ(day.after, atPrompt                      ? play::AfterDay::kPrompt
+                         : c.look == Look::kBeforeBust ? play::AfterDay::kBusted
+                                                       : play::AfterDay::kEndOfPlay);
+    if (atPrompt) {
+      // The picture stays inside the hatch: nothing else changed but the day's own fields.
+      EXPECT_ONLY_CHANGED(before, screen, kLeftFull, kRightWindow, kPromptRow, kDaysField,
+                          kCashField, kCostField, kCommandField);
+      EXPECT_TRUE(hatch::showsPlaySoFar(screen, played, c.days));
+      keep(screen, c.name);
+      // R redraws the status screen with the picture over the stand's art.
+      caller.type("R");
+      ASSERT_TRUE(run.waitUntil(
+          [&] {
+            return screen.log().find("\x1b[2J", day.resultsEnterAt) != std::string::npos &&
+                   play::atCommandPrompt(screen);
+          },
+          stepDeadline()));
+      EXPECT_TRUE(hatch::showsPlaySoFar(screen, played, c.days));
+      keep(screen, std::string(c.name) + "-redrawn");
+    } else {
+      // The play is over: the hatch as it stood before the screen was cleared.
+      Screen last(Encoding::kCp437);
+      last.feed(play::bytesUntilClearAfter(screen, day.resultsEnterAt));
+      EXPECT_TRUE(hatch::showsPlaySoFar(last, played, c.days));
+      keep(last, c.name);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , GalleryHatch,
+    ::testing::Values(HatchCase{"hatch-after-day-1", "20", 20, 1, Look::kAtPrompt},
+                      HatchCase{"hatch-after-loss", "20", 20, 2, Look::kAtPrompt},
+                      HatchCase{"hatch-bust", "20", 20, 1, Look::kBeforeBust},
+                      HatchCase{"hatch-one-day", "1", 1, 1, Look::kBeforeEndOfPlay},
+                      HatchCase{"hatch-twenty-days", "20", 20, 19, Look::kAtPrompt},
+                      // The largest count sysop.cfg can hold: the play has no last day.
+                      HatchCase{"hatch-longest-play", "3.4028235e38", 0, 40, Look::kAtPrompt}),
+    [](const ::testing::TestParamInfo<HatchCase>& info) {
+      std::string name = info.param.name;
+      name.erase(0, 6);
+      for (char& ch : name)
+        if (ch == '-') ch = '_';
+      return name;
+    });
 
 struct Ending {
   const char* name;

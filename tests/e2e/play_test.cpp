@@ -10,6 +10,7 @@
 
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
+#include "e2e/support/hatch.h"
 #include "e2e/support/play_steps.h"
 #include "e2e/support/texts.h"
 #include "e2e/support/typical_door.h"
@@ -89,6 +90,7 @@ TEST_P(PlayOfDays, movesTheCashByEachDaysProfitAndEndsAfterTheLastDay) {
   ASSERT_TRUE(visit::toStatusScreen(caller));
 
   int daysLeft = std::stoi(whole.daysPerPlay);
+  hatch::Played played;
   Cents cash = 100;
   Cents cost = 2;
   for (int d = 0; d < whole.daysPlayed; ++d) {
@@ -153,10 +155,17 @@ TEST_P(PlayOfDays, movesTheCashByEachDaysProfitAndEndsAfterTheLastDay) {
 
     const bool last = d + 1 == whole.daysPlayed;
     ASSERT_EQ(day.after, last ? play::AfterDay::kEndOfPlay : play::AfterDay::kPrompt);
+    played.profits.push_back(r.profit);
+    played.cupsSold += r.cupsSold;
+    played.cash = cash;
     if (!last) {
-      // The day's panels are gone from the left window; the status shows the day's outcome.
+      // The day's panels are gone from the left window before the play so far is drawn in
+      // it; the status shows the day's outcome.
+      Screen beforePicture(Encoding::kCp437);
+      beforePicture.feed(hatch::bytesUntilPictureAfter(screen, day.resultsEnterAt));
       for (int row = 5; row <= 20; ++row)
-        EXPECT_EQ(screen.text(row, 4, 34), std::string(34, ' ')) << "row " << row;
+        EXPECT_EQ(beforePicture.text(row, 4, 34), std::string(34, ' ')) << "row " << row;
+      EXPECT_TRUE(hatch::showsPlaySoFar(screen, played, std::stoi(whole.daysPerPlay)));
       EXPECT_TRUE(play::showsStatus(screen, {daysText(daysLeft), cash, cost}));
       continue;
     }

@@ -119,10 +119,22 @@ TEST_F(Play, dayBlanksTheWindowsItWritesOver) {
   keys("1\r.1\r\r");
   game::playDay(t.kit, state, random);
   for (int row = 5; row <= 10; ++row) EXPECT_EQ(at(row, 39), Texts{std::string(36, ' ')}) << row;
-  // The large left window before the rain screen, the full one after the results.
-  for (int row = 5; row <= 16; ++row) EXPECT_EQ(at(row, 4).size(), 2u) << row;
-  for (int row = 17; row <= 20; ++row) EXPECT_EQ(at(row, 4).size(), 1u) << row;
-  EXPECT_EQ(at(20, 4), Texts{std::string(34, ' ')});
+  // The large left window before the rain screen, the full one after the results; only then
+  // the play so far, whose title and figures start at the window's left edge.
+  for (int row = 5; row <= 20; ++row) {
+    const Texts shown = at(row, 4);
+    const size_t blankings = row <= 16 ? 2 : 1;
+    const size_t picture = row == 5 || row == 20 ? 1 : 0;
+    ASSERT_EQ(shown.size(), blankings + picture) << row;
+    for (size_t i = 0; i < blankings; ++i) EXPECT_EQ(shown[i], std::string(34, ' ')) << row;
+  }
+  // Day 1 of 3; one cup nobody bought at 85 degrees and ten cents.
+  EXPECT_EQ(at(5, 4).back(), "PROFIT & LOSS" + std::string(11, ' ') + "DAY 1 OF 3");
+  const std::string figures = at(20, 4).back();
+  EXPECT_EQ(figures.size(), 34u);
+  EXPECT_EQ(figures.rfind("Best -$0.02 ", 0), 0u) << figures;
+  EXPECT_NE(figures.find(" Cups 0 "), std::string::npos) << figures;
+  EXPECT_EQ(figures.substr(figures.size() - 11), " Cash $0.98") << figures;
 }
 
 TEST_F(Play, dryForecastDrawsNoRainRoll) {
@@ -317,7 +329,9 @@ TEST_F(Play, remoteCallerPlaysADayThroughTheLine) {
   t.ds.crlf = "\r\n";
   t.line.opened = true;
   scriptQuietDay();
-  t.line.type("N10\r.1\r\rQ");
+  t.line.type("N10\r.1\r");
+  // The first wait is under the takings; what the caller types from then on is taken.
+  t.waiter.at(1, [&] { t.line.type("\rQ"); });
   EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
   EXPECT_EQ(state.daysLeft, 2);
   EXPECT_TRUE(t.line.incoming.empty());
@@ -325,6 +339,51 @@ TEST_F(Play, remoteCallerPlaysADayThroughTheLine) {
   EXPECT_EQ(textsAt(t.line.sent, 8, 19), Texts{" 10"});
   EXPECT_EQ(textsAt(t.line.sent, 20, 64).size(), 6u);
 }
+
+// What a remote caller types around the pause under the day's takings: what comes before the
+// takings leaves the pause in place; a key typed once the takings are up ends it.
+struct TypeAhead {
+  const char* name;
+  const char* typed;  // at once, before the day starts
+  int64_t laterAtMs;  // when `later` is typed; 0 for never
+  const char* later;
+  bool pausedAtCheck;  // the takings still wait for a key when the caller looks again
+};
+
+void PrintTo(const TypeAhead& c, std::ostream* out) { *out << c.name; }
+
+class PlayTypeAhead : public Play, public ::testing::WithParamInterface<TypeAhead> {};
+
+TEST_P(PlayTypeAhead, leavesTheTakingsUpOnlyForAKeyTypedAfterThem) {
+  const TypeAhead& c = GetParam();
+  t.ds.localMode = 0;
+  t.ds.crlf = "\r\n";
+  t.line.opened = true;
+  scriptQuietDay();
+  t.line.type(c.typed);
+  if (c.laterAtMs != 0) t.waiter.at(c.laterAtMs, [&] { t.line.type(c.later); });
+  auto commandPrompts = [&] {
+    const Texts shown = textsAt(t.line.sent, 20, 64);
+    return std::count(shown.begin(), shown.end(), "> ");
+  };
+  long promptsAtCheck = -1;
+  t.waiter.at(5000, [&] {
+    promptsAtCheck = commandPrompts();
+    t.line.type(promptsAtCheck == 1 ? "\rQ" : "Q");
+  });
+  EXPECT_EQ(game::playTurns(t.kit, state, random), PlayEnd::kFinished);
+  EXPECT_EQ(state.daysLeft, 2);
+  EXPECT_EQ(promptsAtCheck, c.pausedAtCheck ? 1 : 2);
+  EXPECT_EQ(commandPrompts(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PlayTypeAhead,
+    ::testing::Values(TypeAhead{"keyTypedBeforeTheTakings", "N10\r.1\rx", 0, "", true},
+                      TypeAhead{"seventhKeyOfASixCharacterPrice", "N10\r0.1000x", 0, "", true},
+                      TypeAhead{"keyAfterAFullPrice", "N10\r0.1000", 300, "x", false},
+                      TypeAhead{"keyAfterAShortPrice", "N10\r.1\r", 300, "x", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the whole play ----
 
