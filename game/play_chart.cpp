@@ -29,46 +29,71 @@ constexpr int kTitleRow = kHatchFirstRow;
 constexpr int kPlotFirstRow = kTitleRow + 1;  // kChartBarRows rows and the base line
 constexpr int kFiguresRow = kHatchLastRow;
 
-// A cell of the picture: its character and the colour span it is drawn in ("" for the row's
-// dark grey base).
+// A cell of the picture: its character and colour.
 struct ChartCell {
   char glyph = ' ';
-  const char* span = "";
+  int color = output::kDarkGrey;
 };
 using ChartRow = std::array<ChartCell, kHatchWidth>;
 
-constexpr const char* kProfitSpan = "`";  // light green
-constexpr const char* kLossSpan = "^";    // light red
-constexpr const char* kLineSpan = "*}";   // light grey
-constexpr const char* kTitleSpan = "{";   // yellow
-constexpr const char* kValueSpan = "}";   // white
+constexpr int kProfitColor = output::kLightGreen;
+constexpr int kLossColor = output::kLightRed;
+constexpr int kLineColor = output::kLightGrey;
+constexpr int kTitleColor = output::kYellow;
+constexpr int kValueColor = output::kWhite;
+constexpr int kSlotColor = output::kDarkGrey;
 
-// The cells as one text: a span opens where the colour changes, blanks go with whatever is
-// open, since a blank shows no colour of its own.
+// The colour span that shows a cell's colour over another base; dark grey has none, so a row
+// holding it takes it as its base.
+const char* spanOf(int color) {
+  switch (color) {
+    case kProfitColor:
+      return "`";
+    case kLossColor:
+      return "^";
+    case kLineColor:
+      return "*}";
+    case kTitleColor:
+      return "{";
+    default:
+      return "}";
+  }
+}
+
+// The cells as one text over a base colour, so that a row of one colour needs no span: a
+// span opens where the colour leaves the base, and blanks go with whatever is open, since a
+// blank shows no colour of its own.
 ChartText encode(const ChartRow& row, bool trimmed) {
   size_t begin = 0, end = row.size();
   if (trimmed) {
     while (end > 0 && row[end - 1].glyph == ' ') --end;
     while (begin < end && row[begin].glyph == ' ') ++begin;
   }
+  int base = -1;
+  for (size_t i = begin; i < end; ++i) {
+    if (row[i].glyph == ' ') continue;
+    if (base < 0 || row[i].color == kSlotColor) base = row[i].color;
+    if (base == kSlotColor) break;
+  }
+  if (base < 0) base = kSlotColor;
   std::string text;
-  std::string open;
+  int open = base;
   for (size_t i = begin; i < end; ++i) {
     const ChartCell& cell = row[i];
-    if (cell.glyph != ' ' && open != cell.span) {
-      if (!open.empty()) text += open.back();
-      open = cell.span;
-      text += open;
+    if (cell.glyph != ' ' && cell.color != open) {
+      if (open != base) text += std::string(spanOf(open)).back();
+      open = cell.color;
+      if (open != base) text += spanOf(open);
     }
     text += cell.glyph;
   }
-  if (!open.empty()) text += open.back();
-  return {kHatchColumn + static_cast<int>(begin), text};
+  if (open != base) text += std::string(spanOf(open)).back();
+  return {kHatchColumn + static_cast<int>(begin), text, base};
 }
 
-void put(ChartRow& row, int column, const std::string& text, const char* span) {
+void put(ChartRow& row, int column, const std::string& text, int color) {
   for (char c : text) {
-    if (column >= 0 && column < kHatchWidth) row[static_cast<size_t>(column)] = {c, span};
+    if (column >= 0 && column < kHatchWidth) row[static_cast<size_t>(column)] = {c, color};
     ++column;
   }
 }
@@ -171,7 +196,7 @@ ChartLayout layOutChart(const PlayHistory& history, double toCome) {
   return layout;
 }
 
-std::string chartFigures(const PlayHistory& history, Money cash) {
+ChartText chartFigures(const PlayHistory& history, Money cash) {
   struct Figure {
     const char* label;
     long double value;
@@ -206,13 +231,16 @@ std::string chartFigures(const PlayHistory& history, Money cash) {
   }
   const size_t used = width();
   const size_t spare = used < static_cast<size_t>(kHatchWidth) ? kHatchWidth - used : 0;
-  std::string line;
+  ChartRow line;
+  int column = 0;
   for (size_t i = 0; i < figures.size(); ++i) {
-    if (i > 0) line += std::string(1 + spare / 2 + (i == 1 ? spare % 2 : 0), ' ');
-    line += std::string(kLineSpan) + figures[i].label + kLineSpan[1] + " " + kValueSpan +
-            figures[i].text + kValueSpan;
+    if (i > 0) column += static_cast<int>(1 + spare / 2 + (i == 1 ? spare % 2 : 0));
+    put(line, column, figures[i].label, kLineColor);
+    column += static_cast<int>(std::string(figures[i].label).size()) + 1;
+    put(line, column, figures[i].text, kValueColor);
+    column += static_cast<int>(figures[i].text.size());
   }
-  return line;
+  return encode(line, false);
 }
 
 std::vector<ChartText> chartRows(const PlayState& state, bool trimmed) {
@@ -222,25 +250,25 @@ std::vector<ChartText> chartRows(const PlayState& state, bool trimmed) {
   std::vector<ChartRow> rows(kHatchLastRow - kHatchFirstRow + 1);
 
   ChartRow& title = rows[kTitleRow - kHatchFirstRow];
-  put(title, 0, "PROFIT", kProfitSpan);
-  put(title, 7, "&", kLineSpan);
-  put(title, 9, "LOSS", kLossSpan);
+  put(title, 0, "PROFIT", kProfitColor);
+  put(title, 7, "&", kLineColor);
+  put(title, 9, "LOSS", kLossColor);
   std::string day = "DAY " + std::to_string(history.daysPlayed);
   const double total = static_cast<double>(history.daysPlayed) + toCome;
   const std::string of = " OF " + text::trimBlanks(numberText(static_cast<float>(total)));
   if (std::isfinite(total) && day.size() + of.size() <= static_cast<size_t>(kHatchWidth - 14))
     day += of;
-  put(title, kHatchWidth - static_cast<int>(day.size()), day, kTitleSpan);
+  put(title, kHatchWidth - static_cast<int>(day.size()), day, kTitleColor);
 
   const int baseRow = kPlotFirstRow + layout.rowsAbove - kHatchFirstRow;
   for (int slot = 0; slot < layout.slots; ++slot) {
     const int column = layout.leftColumn + slot * layout.slotWidth;
     const bool played = slot < static_cast<int>(layout.heights.size());
     if (!played) {
-      put(rows[baseRow], column, std::string(layout.barWidth, kSlotDot), "");
+      put(rows[baseRow], column, std::string(layout.barWidth, kSlotDot), kSlotColor);
       continue;
     }
-    put(rows[baseRow], column, std::string(layout.slotWidth, kBaseLine), kLineSpan);
+    put(rows[baseRow], column, std::string(layout.slotWidth, kBaseLine), kLineColor);
     const int height = layout.heights[static_cast<size_t>(slot)];
     const int steps = std::abs(height);
     for (int r = 0; 2 * r < steps; ++r) {
@@ -248,13 +276,13 @@ std::vector<ChartText> chartRows(const PlayState& state, bool trimmed) {
       const char glyph = 2 * r + 1 == steps ? (height > 0 ? kLowerHalf : kUpperHalf) : kFullBlock;
       const int row = height > 0 ? baseRow - 1 - r : baseRow + 1 + r;
       put(rows[row], column, std::string(layout.barWidth, glyph),
-          height > 0 ? kProfitSpan : kLossSpan);
+          height > 0 ? kProfitColor : kLossColor);
     }
   }
 
   std::vector<ChartText> texts;
   for (const ChartRow& row : rows) texts.push_back(encode(row, trimmed));
-  texts[kFiguresRow - kHatchFirstRow] = {kHatchColumn, chartFigures(history, state.cash)};
+  texts[kFiguresRow - kHatchFirstRow] = chartFigures(history, state.cash);
   return texts;
 }
 
@@ -267,7 +295,7 @@ void showPlayChart(output::Kit& kit, const PlayState& state, bool overArt) {
     const ChartText& placed = rows[static_cast<size_t>(row - kHatchFirstRow)];
     if (placed.text.empty()) continue;
     output::showText(kit, placed.text,
-                     {.fgColor = output::kDarkGrey, .row = row, .column = placed.column});
+                     {.fgColor = placed.fgColor, .row = row, .column = placed.column});
   }
 }
 

@@ -11,6 +11,7 @@
 #include "game/economy.h"
 #include "game/play_history.h"
 #include "output/kit.h"
+#include "output/screen.h"
 
 namespace game {
 
@@ -43,15 +44,16 @@ struct ChartLayout {
 // latest days with a few to come; heights scaled to the largest shown, profit and loss alike.
 ChartLayout layOutChart(const PlayHistory& history, double toCome);
 
-// The figures line, at most kHatchWidth characters without its markup: the best day, the
-// cups sold in all and the cash now, each shortened as far as the line needs.
-std::string chartFigures(const PlayHistory& history, Money cash);
-
-// One row of the picture: a text with colour markup over a dark grey base, and its column.
+// One row of the picture: a text with colour markup, its column and its base colour.
 struct ChartText {
   int column = kHatchColumn;
   std::string text;
+  int fgColor = output::kDarkGrey;
 };
+
+// The figures line, kHatchWidth characters without its markup: the best day, the cups sold
+// in all and the cash now, each shortened as far as the line needs.
+ChartText chartFigures(const PlayHistory& history, Money cash);
 // The hatch's rows kHatchFirstRow..kHatchLastRow; each covers kHatchWidth cells, or when
 // `trimmed` (the hatch is blank already) only its first to its last mark.
 std::vector<ChartText> chartRows(const PlayState& state, bool trimmed);

@@ -131,7 +131,7 @@ TEST_P(ChartFigures, fillTheHatchsWidthShortenedOnlyAsFarAsNeeded) {
   const FiguresCase& c = GetParam();
   PlayHistory history;
   history.recordDay(dollars(c.best), static_cast<float>(c.cups));
-  const std::string line = visible(game::chartFigures(history, dollars(c.cash)));
+  const std::string line = visible(game::chartFigures(history, dollars(c.cash)).text);
   EXPECT_EQ(line.size(), static_cast<size_t>(game::kHatchWidth)) << line;
   for (const std::string& figure : c.shows)
     EXPECT_NE(line.find(figure), std::string::npos) << "\"" << figure << "\" in \"" << line << "\"";

@@ -146,9 +146,11 @@ bool readFigure(std::string text, bool money, double& value, double& halfStep) {
 }
 
 std::string bytesUntilPictureAfter(const Screen& screen, size_t since) {
-  // Its title row comes first, at the hatch's corner over the dark grey base.
-  const size_t at = screen.log().find("\x1b[5;4f\x1b[1;30;40m", since);
-  return screen.log().substr(0, at);
+  // Its title comes first, placed at the hatch's corner.
+  const std::string& log = screen.log();
+  const size_t title = log.find("PROFIT", since);
+  if (title == std::string::npos) return log;
+  return log.substr(0, log.rfind("\x1b[5;4f", title));
 }
 
 }  // namespace e2e::hatch
