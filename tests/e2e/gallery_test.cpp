@@ -297,17 +297,21 @@ TEST_P(GalleryHatch, showsThePlaySoFar) {
     ASSERT_TRUE(play::startDay(run, day.forecast, day.maxCups));
     // The busting day all the cash pays for at 60 cents; of every five days one cup nobody
     // buys, one with no cups, and three with half the cups the cash pays for at ten cents, or
-    // a tenth at 25 cents once a cup costs too much for that.
+    // a tenth at 25 cents once a cup costs too much for that. Cash for fewer than eight cups
+    // buys none, so that no rain and no cost rise can bust the stand.
     const int affordable = std::atoi(day.maxCups.c_str());
     const bool bust = c.look == Look::kBeforeBust && d == c.daysPlayed;
     const bool dear = cost >= 8;
     std::string cups = std::to_string(std::min(dear ? affordable / 10 : affordable / 2, 400));
     std::string price = dear ? ".25" : ".10";
-    if (bust || d % 5 == 2) {
-      cups = bust ? day.maxCups : "1";
+    if (bust) {
+      cups = day.maxCups;
       price = ".60";
-    } else if (d % 5 == 4) {
+    } else if (d % 5 == 4 || affordable < 8) {
       cups = "0";
+    } else if (d % 5 == 2) {
+      cups = "1";
+      price = ".60";
     }
     ASSERT_TRUE(play::answerCups(run, cups));
     ASSERT_TRUE(play::answerPrice(run, price, day.results));
