@@ -334,7 +334,9 @@ TEST_P(GalleryHatch, showsThePlaySoFar) {
                           kCashField, kCostField, kCommandField);
       EXPECT_TRUE(hatch::showsPlaySoFar(screen, played, c.days));
       keep(screen, c.name);
-      // R redraws the status screen with the picture over the stand's art.
+      // R redraws the status screen with the picture over the stand's art, none of which is
+      // left: the hatch reads as it did over the blanked window.
+      const Grid afterDay = grid(screen);
       caller.type("R");
       ASSERT_TRUE(run.waitUntil(
           [&] {
@@ -343,6 +345,15 @@ TEST_P(GalleryHatch, showsThePlaySoFar) {
           },
           stepDeadline()));
       EXPECT_TRUE(hatch::showsPlaySoFar(screen, played, c.days));
+      for (int row = kLeftFull.firstRow; row <= kLeftFull.lastRow; ++row)
+        for (int column = kLeftFull.firstColumn; column <= kLeftFull.lastColumn; ++column) {
+          const Cell now = screen.cell(row, column);
+          const Cell& was = afterDay.at(static_cast<size_t>((row - 1) * 80 + column - 1));
+          // A blank shows no foreground.
+          EXPECT_TRUE(now.text == was.text && now.bg == was.bg &&
+                      (now.fg == was.fg || now.text == " "))
+              << row << "," << column << " \"" << now.text << "\" was \"" << was.text << "\"";
+        }
       keep(screen, std::string(c.name) + "-redrawn");
     } else {
       // The play is over: the hatch as it stood before the screen was cleared.

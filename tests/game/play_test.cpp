@@ -137,6 +137,27 @@ TEST_F(Play, dayBlanksTheWindowsItWritesOver) {
   EXPECT_EQ(figures.substr(figures.size() - 11), " Cash $0.98") << figures;
 }
 
+// The half blocks need ANSI colour: a line without it gets the day's blanks and nothing more.
+TEST_F(Play, noPictureOfThePlayWithoutAnsiColour) {
+  for (const auto& [terminal, color] : {std::pair{0, -1}, std::pair{-1, 0}}) {
+    SCOPED_TRACE("ansiTerminal " + std::to_string(terminal) + ", ansiColor " +
+                 std::to_string(color));
+    t.console.written.clear();
+    t.ds.ansiTerminal = static_cast<int16_t>(terminal);
+    t.ds.ansiColor = static_cast<int16_t>(color);
+    scriptQuietDay();
+    keys("1\r.1\r\r");
+    game::playDay(t.kit, state, random);
+    EXPECT_FALSE(shown("PROFIT"));
+    EXPECT_FALSE(shown("Best"));
+    // Placed texts can be read back only where positions are sent.
+    if (terminal == -1) {
+      EXPECT_EQ(at(5, 4).size(), 2u);
+      EXPECT_EQ(at(20, 4), Texts{std::string(34, ' ')});
+    }
+  }
+}
+
 TEST_F(Play, dryForecastDrawsNoRainRoll) {
   scriptQuietDay();
   keys("10\r.1\r\r");
