@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "game/number_text.h"
@@ -131,9 +132,9 @@ std::string shortFigure(long double value, bool money, int level, Money exact) {
 }  // namespace
 
 double daysToCome(float daysLeft) {
+  if (daysLeft <= 0) return 0;
   if (std::isnan(daysLeft) || daysLeft - 1.0f == daysLeft)
     return std::numeric_limits<double>::infinity();
-  if (daysLeft <= 0) return 0;
   return std::ceil(static_cast<double>(daysLeft));
 }
 

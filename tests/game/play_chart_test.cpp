@@ -105,10 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
     , DaysToCome,
     ::testing::Values(ToCome{5, 5}, ToCome{1, 1}, ToCome{2.5f, 3}, ToCome{0, 0}, ToCome{-1, 0},
                       ToCome{16777216, 16777216}, ToCome{FLT_MAX, kEndless},
-                      ToCome{std::numeric_limits<float>::infinity(), kEndless},
+                      ToCome{std::numeric_limits<float>::infinity(), kEndless}, ToCome{-1e30f, 0},
+                      ToCome{-std::numeric_limits<float>::infinity(), 0},
                       ToCome{std::numeric_limits<float>::quiet_NaN(), kEndless}),
     testing_support::namedBy([](const ToCome& c) {
       if (std::isnan(c.daysLeft)) return std::string("notANumber");
+      if (std::isinf(c.daysLeft) && c.daysLeft < 0) return std::string("minusInfinite");
       return std::isinf(c.daysLeft) ? std::string("infinite")
                                     : "left" + testing_support::numberName(c.daysLeft);
     }));
