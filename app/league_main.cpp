@@ -9,6 +9,7 @@
 #include "league/state.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr const char* kUsage =
     "  import  takes the members' packets from binkd's inbound and rewrites the bulletins\n";
 
 int run(const std::string& command) {
+  platform::ignoreFileSizeSignal();
   const platform::SystemClock clock;
   platform::SystemFileSystem files;
   const league::Config config = league::readConfig(files);

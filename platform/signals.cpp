@@ -28,8 +28,16 @@ void onHangup(int) {
 
 }  // namespace
 
+void ignoreFileSizeSignal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 void installSignalHandlers() {
   if (pipeEnds[0] >= 0) return;
+  ignoreFileSizeSignal();
   // Without the pipe (no descriptors left) a signal still cuts poll short with EINTR; only one
   // that lands just before the poll waits for the next wake-up.
   if (::pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) pipeEnds[0] = pipeEnds[1] = -1;

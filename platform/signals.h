@@ -4,7 +4,11 @@ namespace platform {
 
 // SIGHUP, SIGPIPE and SIGTERM count as a lost carrier: the handlers only set a flag and write
 // to a self-pipe, and the door acts on it at its next polling point.
+// Also ignores SIGXFSZ, as ignoreFileSizeSignal does.
 void installSignalHandlers();
+// A write past the sysop's limit on the size of files then fails with EFBIG, which is
+// handled as a full disk is, instead of killing the program half-way through its files.
+void ignoreFileSizeSignal();
 bool hangupSignalled();
 // Readable once a hang-up or termination signal has arrived; -1 before installation.
 int signalFd();

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kDefaultedSignals[] = {SIGHUP, SIGPIPE, SIGTERM, SIGINT, SIGQUIT, SIGABRT};
+constexpr int kDefaultedSignals[] = {SIGHUP, SIGPIPE, SIGTERM, SIGINT, SIGQUIT, SIGABRT, SIGXFSZ};
 
 [[noreturn]] void runShellChild(const std::string& shell) {
   // The shell gets the signals as a fresh program would: defaults, nothing blocked.

@@ -18,6 +18,7 @@
 
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
+#include "e2e/support/league_net.h"
 #include "e2e/support/load_files.h"
 #include "e2e/support/load_steps.h"
 #include "e2e/support/load_system.h"
@@ -230,6 +231,46 @@ INSTANTIATE_TEST_SUITE_P(
         // Room for ten more bytes of the log only: a line must not be left cut short.
         Limit{"logLineHalfFits", -10, "sprzl.log", 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// sprizzle-league under a sysop's limit on the size of files: the import that cannot write a
+// file ends with the file named and kept, and runs through once the limit is lifted.
+TEST(FileSizeLimitedLeague, importKeepsTheFileItCannotWriteAndSaysWhich) {
+  char root[] = "/tmp/sprizzle-league-limit-XXXXXX";
+  ASSERT_NE(::mkdtemp(root), nullptr);
+  {
+    league::Bbs bbs(root, 'a', "21:1/100", "Harbour Lights BBS");
+    bbs.setPort(league::freeLoopbackPort());
+    bbs.configure({{"bbs-a.example", bbs.port()}});
+    const DoorDir& dir = bbs.door();
+    dir.writeGameFiles(kToday, 7);
+    dir.writeDoorSys(DoorSys::typical());
+    {
+      DoorRun run(dir.path(), clockAt(kFastClock));
+      ASSERT_TRUE(visit::playAndQuit(run.callerSeat()));
+      ASSERT_TRUE(run.expectExit(0));
+    }
+    ASSERT_EQ(bbs.league("import", "@1994-07-04 15:00:00").status, 0);
+    const auto before = snapshot(dir);
+    league::LeagueResult limited;
+    {
+      // Room for the log's line and the message on standard error, not for a bulletin.
+      load::FileSizeLimit fileSize(400);
+      limited = bbs.league("import", "@1994-07-04 15:05:00");
+    }
+    EXPECT_EQ(limited.status, 2) << "killed by the limit (-1) or ended otherwise: "
+                                 << limited.errors;
+    EXPECT_NE(limited.errors.find("File too large"), std::string::npos) << limited.errors;
+    const std::regex named(R"(sprizzle-league: \S+ (\S+): File too large)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(limited.errors, match, named)) << limited.errors;
+    const std::string file = lower(relativeName(match[1]));
+    const auto after = snapshot(dir);
+    ASSERT_TRUE(before.count(file)) << file;
+    EXPECT_EQ(after.at(file), before.at(file)) << file;
+    EXPECT_EQ(bbs.league("import", "@1994-07-04 15:10:00").status, 0);
+  }
+  fs::remove_all(root);
+}
 
 // A play that quits at once, 1.00, driven up to the end of the play, where it may stop.
 ::testing::AssertionResult quitAsFarAsItGoes(DoorRun& run, int& status) {

@@ -68,19 +68,12 @@ void SmallDisk::makeRoom() { ::unlink(filler_.c_str()); }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {
   ::getrlimit(RLIMIT_FSIZE, &old_);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGXFSZ, &ignore, &oldAction_);
   rlimit limit = old_;
   limit.rlim_cur = bytes;
   if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
 }
 
-FileSizeLimit::~FileSizeLimit() {
-  ::setrlimit(RLIMIT_FSIZE, &old_);
-  ::sigaction(SIGXFSZ, &oldAction_, nullptr);
-}
+FileSizeLimit::~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
 
 AsUser::AsUser(uid_t uid, gid_t gid) {
   int count = ::getgroups(0, nullptr);

@@ -45,9 +45,10 @@ class SmallDisk {
   long blockSize_ = 4096;
 };
 
-// RLIMIT_FSIZE for the programs started while it lives, with SIGXFSZ ignored so that a write
-// past the limit fails with EFBIG instead of killing the writer. Both pass to a child across
-// fork and exec; the test's own process gets its old limit and signal back at the end.
+// RLIMIT_FSIZE for the programs started while it lives, as a sysop's ulimit sets it: SIGXFSZ
+// keeps its default, so a program that does not ignore it is killed by a write past the
+// limit. The limit passes to a child across fork and exec; the test's own process gets its
+// old one back at the end, and writes no file meanwhile.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes);
@@ -57,7 +58,6 @@ class FileSizeLimit {
 
  private:
   rlimit old_{};
-  struct sigaction oldAction_ {};
 };
 
 // The test's process takes on another user's real and effective ids (keeping root as the
