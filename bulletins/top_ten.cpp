@@ -166,7 +166,9 @@ void parseEntryLine(const std::string& line, int32_t& score, std::string& name) 
   for (char c : line.substr(0, comma))
     if (c != ' ') number += c;
   score = text::textToInt32(number);
-  name = line.substr(comma + 1);
+  // The list is a file anyone with the directory may have written: its names go to the
+  // bulletins and every caller's screen only as a name the game itself would have stored.
+  name = storedName(line.substr(comma + 1));
 }
 
 BulletinTexts bulletinTexts(const std::string& programName, const std::string& bulletinFile,

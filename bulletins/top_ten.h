@@ -76,7 +76,7 @@ std::string storedName(const std::string& name);
 // caller's own entry is only replaced by a better score. True when the score was entered.
 bool enterScore(Scores& scores, Names& names, int32_t score, const std::string& userName);
 
-// The list file's entry line and its reading back.
+// The list file's entry line and its reading back; a name read back is made a storedName.
 std::string entryLine(int32_t score, const std::string& name);
 void parseEntryLine(const std::string& line, int32_t& score, std::string& name);
 

@@ -197,7 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"0,NO NAME", 0, "NO NAME"}, LineCase{"1 500,x", 1500, "x"},
                       LineCase{"12.5,x", 12, "x"}, LineCase{"13.5,x", 14, "x"},
                       LineCase{"-7 , a", -7, " a"}, LineCase{"7,a,b", 7, "a,b"},
-                      LineCase{",x", 0, "x"}, LineCase{"NO COMMA", 0, ""}, LineCase{"", 0, ""}),
+                      LineCase{",x", 0, "x"}, LineCase{"NO COMMA", 0, ""}, LineCase{"", 0, ""},
+                      // A planted name is read back as a stored one: no controls, 40 at most.
+                      LineCase{"9,\x1b]0;T\x07"
+                               "Ann\x7f",
+                               9, "]0;TAnn"},
+                      LineCase{"9," + std::string(50, 'n') + "\x1b", 9, std::string(40, 'n')}),
     testing_support::namedBy([](const LineCase& c) { return std::string(c.line); }));
 
 TEST(EntryLine, writesTheScoreAsANumberItem) {

@@ -320,6 +320,60 @@ TEST(TopTen, threeCallersMakeTheListAndBothBulletinsAndTheirCopies) {
                                          : spzHighDat("JOHN SMITH", "1", kToday));
 }
 
+// A list planted with escape sequences and a name of 4000 characters: every name is read back
+// as the game stores one (no control characters, 40 characters at most), so neither file nor
+// the caller's screen carries the sequences, and the top ten still fits its frame.
+TEST(TopTen, plantedNamesReachTheBulletinsAndTheScreenCleanedAndCut) {
+  DoorDir dir;
+  dir.writeGameFiles(kToday, 7);
+  SysopCfg config;
+  config.colorBulletinTarget = "bul";
+  config.plainBulletinTarget = "bul";
+  dir.writeSysopCfg(config);
+  const std::string longName(4000, 'W');
+  dir.write("SPRZL33.BUL", listFile({{900,
+                                      "\x1b[2J\x1b[H\x1b]0;PWNED\x07"
+                                      "Evil Twin"},
+                                     {800, longName},
+                                     {700, "\x1b[5mBlink Bob\x1b[0m"}}));
+  const std::vector<Entry> entries{{900, "[2J[H]0;PWNEDEvil Twin"},
+                                   {800, longName.substr(0, 40)},
+                                   {700, "[5mBlink Bob[0m"},
+                                   {1, "John Smith"}};
+
+  dir.writeDoorSys(DoorSys::typical().set(10, "JOHN SMITH"));
+  DoorRun run(dir.path(), clockAt("@1994-07-04 14:03:00"));
+  Seat caller = run.callerSeat();
+  Screen& screen = run.caller();
+  ASSERT_TRUE(visit::toStatusScreen(caller));
+  run.type("Q");
+  ASSERT_TRUE(run.waitForTextOnRow(screen, 15, visit::kTopTenQuestion));
+  const std::string when = "07-04-1994 at 14:03";
+  expectListAndBulletins(dir, when, entries);
+  for (const char* copy : {"bul/SPRZL33G.BLT", "bul/SPRZL33.BLT"})
+    EXPECT_EQ(dir.read(copy), dir.read(copy + 4)) << copy;
+
+  run.type("y");
+  ASSERT_TRUE(run.waitForTextOnRow(screen, 23, visit::kPressEnter));
+  // Nothing cleared or scrolled the screen: the title and the frame stand where they belong.
+  EXPECT_EQ(screen.text(1, 29, 24), "Sprizzle! Top Ten Scores") << screen.dump();
+  EXPECT_EQ(screen.text(3, 1, 1), "\u2554") << screen.dump();
+  EXPECT_EQ(screen.text(14, 1, 1), "\u255a") << screen.dump();
+  for (int rank = 1; rank <= 4; ++rank) {
+    const Entry& e = entries[static_cast<size_t>(rank - 1)];
+    const int row = rank + 3;
+    EXPECT_EQ(screen.text(row, 13, 3 + static_cast<int>(e.name.size())),
+              std::to_string(rank) + ". " + e.name)
+        << screen.dump();
+    EXPECT_EQ(screen.text(row, 61, 10), scoreField(e.score)) << "rank " << rank;
+    for (int column = 1; column <= 80; ++column)
+      EXPECT_FALSE(screen.cell(row, column).blink) << row << "," << column;
+  }
+  run.type("\r");
+  ASSERT_TRUE(visit::farewell(caller));
+  ASSERT_TRUE(run.expectExit(0));
+}
+
 struct Seeded {
   const char* name;
   std::vector<Entry> before;
