@@ -104,6 +104,12 @@ Outcome printable(output::Kit& kit, const std::string& key, int maxLength, int f
       wrapLastWord(kit, blank, fgColor, bgColor);
       return Outcome::kReturn;
     }
+    // A chat line is only shown: a word longer than the row goes on at the start of the
+    // next one instead of each character overwriting the last column.
+    if (ds.chatActive == 1) {
+      output::newLines(kit, 1);
+      return Outcome::kReturn;
+    }
   }
   if (maxLength > 0 && ds.inputText.size() >= static_cast<size_t>(maxLength))
     return Outcome::kFinish;

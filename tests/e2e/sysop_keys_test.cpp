@@ -342,6 +342,33 @@ TEST_F(ConsoleSysopKeys, f10AtAPressEnterPromptStartsALineAtEveryEnterAndGivesTh
   ASSERT_TRUE(run.expectExit(0));
 }
 
+// A word with no blank to wrap at fills the row and goes on at the start of the next one, on
+// both screens, from either side; a word carried down that is itself longer than a row too.
+TEST_F(ConsoleSysopKeys, f10ChatCarriesAWordLongerThanTheRowOnToTheNextRow) {
+  DoorRun run(dir.path(), clockAt(kQuietClock));
+  Seat caller = run.callerSeat();
+  ASSERT_TRUE(visit::toStatusScreen(caller));
+  run.typeLocal(console::kF10);
+  ASSERT_TRUE(run.waitForTextAt(run.caller(), 1, 1, "Sysop CHAT active at "));
+  caller.type(std::string(100, 'x') + "\r");
+  // Both sides type into one stream: the sysop starts once the caller's line has ended.
+  ASSERT_TRUE(run.waitForCursor(run.console(), Position{5, 1}));
+  run.typeLocal("ok " + std::string(170, 'y') + "!");
+  // A row takes 79 characters: the one that reaches column 80 wraps, as at a blank.
+  const std::vector<std::string> rows{
+      std::string(79, 'x'), std::string(21, 'x'), "ok",
+      std::string(79, 'y'), std::string(79, 'y'), std::string(12, 'y') + "!"};
+  for (Screen* screen : {&run.caller(), &run.console()}) {
+    ASSERT_TRUE(run.waitForTextAt(*screen, 8, 1, rows.back())) << screen->dump();
+    for (size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(screen->rowText(static_cast<int>(i) + 3), rows[i]) << screen->dump();
+    EXPECT_EQ(screen->cell(4, 20).fg, 10);
+  }
+  run.typeLocal(console::kEsc);
+  ASSERT_TRUE(run.waitForTextOnRow(run.caller(), 20, ">"));
+  ASSERT_NO_FATAL_FAILURE(quit(run));
+}
+
 TEST_F(ConsoleSysopKeys, f5ShellRunsAtTheConsoleAndTheCallersKeysWaitForIt) {
   // The sysop's shell: reads one line from the console, leaves it in a file, ends.
   const std::string shell = dir.pathOf("sysop-shell");
