@@ -50,15 +50,23 @@ std::optional<CursorReport> findCursorReport(std::string_view bytes) {
   return std::nullopt;
 }
 
-// What the caller sends until a whole cursor-position report is in, the line ends or the
-// wait is over, and then whatever else is already waiting.
+// A report is at most "ESC [ 9999 ; 9999 R"; the rest is room for keys typed ahead of it.
+constexpr size_t kLongestAnswer = 48;
+
+// What the caller sends until a whole cursor-position report is in, the line ends, the wait
+// is over or kLongestAnswer bytes have come without one. A caller who streams bytes without
+// end must not keep the door here past the wait, nor make the answer grow.
 std::string awaitCursorReport(output::Kit& kit, int waitMs) {
   auto& line = kit.sys.line;
   const int64_t until = kit.sys.clock.monotonicMs() + waitMs;
   std::string got;
   for (;;) {
-    while (line.dataWaiting()) got += static_cast<char>(line.readChar());
-    if (findCursorReport(got) || line.carrierLost()) return got;
+    while (got.size() < kLongestAnswer && line.dataWaiting()) {
+      got += static_cast<char>(line.readChar());
+      if (got.back() == 'R' && findCursorReport(got)) return got;
+      if (kit.sys.clock.monotonicMs() >= until) return got;
+    }
+    if (got.size() >= kLongestAnswer || line.carrierLost()) return got;
     const int64_t left = until - kit.sys.clock.monotonicMs();
     if (left <= 0) return got;
     kit.sys.waiter.waitForCaller(static_cast<int>(left));

@@ -3,8 +3,10 @@
 // query at once, a UTF-8 terminal, and a hang-up while the door pauses.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
@@ -160,6 +162,48 @@ TEST_F(CallerTerminal, anAnsiAnswerEndsTheWaitAndIsTakenAway) {
   ASSERT_TRUE(visit::declineTopTen(caller));
   EXPECT_TRUE(run.expectExit(0));
 }
+
+// A caller whose terminal answers a query with an endless stream of bytes that never make a
+// report. On the slow clock the waits would outlast the test: only their bound on the bytes
+// read can let the door go on, while the stream still runs, to its opening screen.
+struct Flood {
+  const char* name;
+  bool answerFirst;  // the first query is answered, so the stream meets the UTF-8 probe
+};
+
+void PrintTo(const Flood& value, std::ostream* out) { *out << value.name; }
+
+class FloodedAnswer : public CallerTerminal, public ::testing::WithParamInterface<Flood> {};
+
+TEST_P(FloodedAnswer, endsTheWaitWhileTheStreamRuns) {
+  options.answerAnsiQuery = false;
+  DoorRun run(dir.path(), options);
+  Screen& screen = run.caller();
+  ASSERT_TRUE(run.waitForBytes(screen, "\x1b[6n"));
+  std::string flooded = "\x1b[6n";
+  if (GetParam().answerFirst) {
+    run.type("\x1b[1;2R");
+    flooded = "\xc3\xa9\x1b[6n";
+    ASSERT_TRUE(run.waitForBytes(screen, flooded));
+  }
+  const size_t mark = screen.log().find(flooded) + flooded.size();
+  std::atomic<bool> stop = false;
+  size_t sent = 0;
+  std::thread stream([&] { sent = run.flood("\x1b[12;", Deadline(30s), &stop); });
+  const auto opened = run.waitForBytesAfter(screen, mark, "\x1b[2J");
+  stop = true;
+  stream.join();
+  ASSERT_TRUE(opened) << sent << " bytes sent";
+  // The stream's bytes were keys after that; the door still answers the line.
+  run.hangUp();
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_FALSE(dir.exists("GTWICK.ERR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, FloodedAnswer,
+                         ::testing::Values(Flood{"atTheAnsiQuery", false},
+                                           Flood{"atTheUtf8Probe", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Charset {
   const char* name;

@@ -169,13 +169,14 @@ void DoorRun::typeLocal(std::string_view bytes) {
     ADD_FAILURE() << "the door took no keys from the console";
 }
 
-size_t DoorRun::flood(std::string_view bytes, const Deadline& deadline) {
+size_t DoorRun::flood(std::string_view bytes, const Deadline& deadline,
+                      const std::atomic<bool>* stop) {
   const int master = callerScreen_ ? callerPty_.master : consolePty_.master;
   const int flags = ::fcntl(master, F_GETFL);
   ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
   size_t sent = 0;
   size_t at = 0;
-  while (!deadline.expired()) {
+  while (!deadline.expired() && !(stop != nullptr && *stop)) {
     const ssize_t n = ::write(master, bytes.data() + at, bytes.size() - at);
     if (n > 0) {
       sent += static_cast<size_t>(n);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -96,9 +97,11 @@ class DoorRun {
   void typeLocal(std::string_view bytes);
   // The caller stops reading: what the door sends stays in the line until it is full.
   void stopReadingCaller() { callerPaused_ = true; }
-  // Sends the bytes again and again, as many as the line takes before the deadline, without
-  // waiting for any of them; the number sent.
-  size_t flood(std::string_view bytes, const Deadline& deadline);
+  // Sends the bytes again and again, as many as the line takes before the deadline (or until
+  // *stop turns true, for a flood from another thread while this one reads), without waiting
+  // for any of them; the number sent.
+  size_t flood(std::string_view bytes, const Deadline& deadline,
+               const std::atomic<bool>* stop = nullptr);
   // The caller hangs up: the line's master closes, as a modem drops carrier.
   void hangUp();
   // The caller stops reading, or reads again: the line stops taking the door's bytes, so each
