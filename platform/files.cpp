@@ -90,6 +90,51 @@ void refuseUnlessRegular(int fd, const std::string& operation, const std::string
   throw notRegular(operation, dosPath, st.st_mode);
 }
 
+std::string parentOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A door directory is shared by a group when the sysop made it so: set-group-ID (so that its
+// files take its group) and writable by that group. The nodes may then run as several users
+// of the group, and each one's files are the others' too.
+bool sharedWithGroup(const std::string& directory, gid_t& group) {
+  struct stat st {};
+  if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  group = st.st_gid;
+  return (st.st_mode & S_ISGID) != 0 && (st.st_mode & S_IWGRP) != 0;
+}
+
+// A log is only appended to when it is the program's own (or, in a directory shared by a
+// group, that group's): a file of another user, or one with a second name (a hard link
+// planted beside another file), is refused unwritten.
+void refuseUnlessOwnSingleLink(int fd, const std::string& path, const std::string& dosPath) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    throw IoError(e, "writing", dosPath);
+  }
+  gid_t group = 0;
+  const bool ours =
+      st.st_uid == ::geteuid() || (sharedWithGroup(parentOf(path), group) && st.st_gid == group);
+  if (!ours) {
+    ::close(fd);
+    throw IoError(EPERM, "writing", dosPath,
+                  "a file of another user (uid " + std::to_string(st.st_uid) +
+                      "); nothing is appended to it (make it belong to the user the program "
+                      "runs as, or remove it)");
+  }
+  if (st.st_nlink > 1) {
+    ::close(fd);
+    throw IoError(EPERM, "writing", dosPath,
+                  "a file with " + std::to_string(st.st_nlink) +
+                      " names (hard links); nothing is appended to it (remove it: the program "
+                      "makes the file itself)");
+  }
+}
+
 }  // namespace
 
 std::string SystemFileSystem::resolvePath(const std::string& dosPath) const {
@@ -224,10 +269,21 @@ void SystemFileSystem::writeAll(int fd, const std::string& bytes, const std::str
 void SystemFileSystem::appendFile(const std::string& dosPath, const std::string& bytes) {
   const std::string path = resolvePath(dosPath);
   // O_NONBLOCK: a FIFO in the log's place must not wait for a reader; it is refused below.
-  const int fd = openFile(path.c_str(),
-                          O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) throw openError(errno, "opening", dosPath, path);
+  // O_NOFOLLOW: a link planted at a log's name must not aim our lines at another file.
+  const int fd = openFile(
+      path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC,
+      0644);
+  if (fd < 0) {
+    const int e = errno;
+    struct stat st {};
+    if (e == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      throw IoError(ELOOP, "writing", dosPath,
+                    "a symbolic link; nothing is appended through it (remove the link: the "
+                    "program makes the file itself)");
+    throw openError(e, "opening", dosPath, path);
+  }
   refuseUnlessRegular(fd, "writing", dosPath);
+  refuseUnlessOwnSingleLink(fd, path, dosPath);
   size_t done = 0;
   try {
     writeAll(fd, bytes, dosPath, done);

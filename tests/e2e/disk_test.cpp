@@ -408,6 +408,13 @@ class AsNobody : public FailedWrites {
 
   std::string whyNot;
 
+  // The door runs as root again, and its files are given back to it, as a sysop who changes
+  // the door's user does: a log of another user takes no line.
+  void giveBackToRoot() {
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+      ASSERT_EQ(::lchown(entry.path().c_str(), 0, 0), 0) << entry.path();
+  }
+
   // The directory and everything in it readable by all, and writable by all where asked.
   void openUp(const std::string& relative, bool writable) {
     const std::string path = relative.empty() ? dir.path() : dir.pathOf(relative);
@@ -432,7 +439,12 @@ TEST_P(ReadOnlyDirectory, stopsAtTheFirstWriteAndChangesNothing) {
   if (denied.newDay) dir.write("maint.dat", maintDat("07-03-1994", 7));
   if (denied.lockWritable) dir.write("sprizzle.lck", "");
   if (denied.logWritable) dir.write("sprzl.log", "AL enter the door on 07-04-1994 at 09:15:00\r\n");
-  for (const char* name : {"sprizzle.lck", "sprzl.log"}) ::chmod(dir.pathOf(name).c_str(), 0666);
+  // The lock and the log are the door's user's own: a log of another user is refused for
+  // that alone, and the denial here is the directory's.
+  for (const char* name : {"sprizzle.lck", "sprzl.log"}) {
+    ::chmod(dir.pathOf(name).c_str(), 0666);
+    ::lchown(dir.pathOf(name).c_str(), load::kNobody, load::kNoGroup);
+  }
   openUp("", false);
   const auto before = snapshot(dir);
 
@@ -454,6 +466,7 @@ TEST_P(ReadOnlyDirectory, stopsAtTheFirstWriteAndChangesNothing) {
   EXPECT_EQ(after, before);
   run.reset();
 
+  giveBackToRoot();
   openUp("", true);
   ASSERT_TRUE(nextVisitRuns(dir, doorSys));
 }
@@ -499,8 +512,10 @@ TEST_F(AsNobody, aDropFileThatCannotBeWrittenBackIsReportedByTheKit) {
 
   openUp("node", true);
   dir.write("node/DOOR.SYS", doorSys.bytes());
-  DoorRun again(dir.path(), clockAt(kFastClock));
-  ASSERT_TRUE(load::playVisit(again, {}, cash));
+  // The same user again: the log it began is its own and no other user's to append to.
+  std::unique_ptr<DoorRun> again = runAsNobody(clockAt(kFastClock));
+  ASSERT_NE(again, nullptr) << whyNot;
+  ASSERT_TRUE(load::playVisit(*again, {}, cash));
   EXPECT_TRUE(load::doorSysIsWhole(dir.read("node/DOOR.SYS"), doorSys, 55, 60));
   EXPECT_NE(dir.read("node/DOOR.SYS"), doorSys.bytes());
 }
@@ -536,6 +551,7 @@ TEST_F(AsNobody, aBulletinThatCannotBeWrittenIsReportedByTheKitAndKept) {
   EXPECT_EQ(dir.read("SPRZL33G.BLT"), ansi);
   run.reset();
 
+  giveBackToRoot();
   openUp("", true);
   ASSERT_TRUE(nextVisitRuns(dir, doorSys));
 }

@@ -14,6 +14,7 @@
 
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
+#include "e2e/support/league_net.h"
 #include "e2e/support/texts.h"
 #include "e2e/support/typical_door.h"
 #include "e2e/support/visit.h"
@@ -149,6 +150,107 @@ TEST_F(LinkedDoorSys, isNotWrittenWhenTheLinkBelongsToAnotherUser) {
   EXPECT_TRUE(S_ISLNK(statOf(dir.pathOf("DOOR.SYS")).st_mode));
   EXPECT_EQ(dir.read("node1/DOOR.SYS"), doorSys.bytes());
   EXPECT_EQ(dir.listing("node1"), std::vector<std::string>{"DOOR.SYS"});
+}
+
+// What may stand at a log's name: a link to a file elsewhere (a user's .bashrc), a link to
+// nothing yet, a second name of a file elsewhere, or a file of another user.
+enum class Planted { kLink, kDanglingLink, kHardLink, kOtherOwner };
+
+struct PlantedLog {
+  const char* name;
+  const char* log;
+  Planted planted;
+  int status;  // sprzl.log stops the visit; GTWICK.ERR, being the report, is passed over
+};
+
+void PrintTo(const PlantedLog& value, std::ostream* out) { *out << value.name; }
+
+class PlantedLogs : public FileSafety, public ::testing::WithParamInterface<PlantedLog> {
+ protected:
+  // Plants the log; the file its lines must not reach.
+  std::string plant(const PlantedLog& p) {
+    const std::string target = outside.pathOf(".bashrc");
+    const std::string at = dir.pathOf(p.log);
+    const std::string before = "alias ls='ls -F'\n";
+    if (p.planted != Planted::kDanglingLink) outside.write(".bashrc", before);
+    switch (p.planted) {
+      case Planted::kLink:
+      case Planted::kDanglingLink:
+        fs::create_symlink(target, at);
+        break;
+      case Planted::kHardLink:
+        fs::create_hard_link(target, at);
+        break;
+      case Planted::kOtherOwner:
+        dir.write(p.log, before);
+        EXPECT_EQ(::chown(at.c_str(), 4321, 4321), 0);
+        return at;
+    }
+    return target;
+  }
+
+  DoorDir outside{DoorDir::Contents::kEmpty};
+};
+
+TEST_P(PlantedLogs, takeNoLineAndTheSysopIsToldWhichFile) {
+  const PlantedLog& p = GetParam();
+  if (p.planted == Planted::kOtherOwner && ::geteuid() != 0)
+    GTEST_SKIP() << "only root may give a file to another user";
+  // A handle that a shell would run, were the line ever to reach one.
+  dir.writeDoorSys(doorSys.set(10, "$(id>PWNED)#"));
+  // A damaged top-ten list: its repair is reported in GTWICK.ERR at the end of the play.
+  dir.write("SPRZL33.BUL", "SPRZL33.BLT\r\n");
+  const std::string untouched = plant(p);
+  const bool existed = fs::exists(untouched);
+  const std::string before = existed ? league::readFile(untouched) : "";
+
+  DoorRun run(dir.path());
+  if (p.status == 0) {
+    ASSERT_TRUE(visit::playAndQuit(run.callerSeat()));
+    ASSERT_TRUE(run.expectExit(0));
+  } else {
+    ASSERT_TRUE(run.expectExit(p.status));
+    EXPECT_TRUE(run.console().contains(std::string("sprizzle: ") + p.log + ": cannot be written"))
+        << run.console().dump();
+  }
+  EXPECT_EQ(fs::exists(untouched), existed) << untouched;
+  if (existed) EXPECT_EQ(league::readFile(untouched), before);
+  if (p.planted == Planted::kLink || p.planted == Planted::kDanglingLink)
+    EXPECT_TRUE(fs::is_symlink(dir.pathOf(p.log))) << "the link was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, PlantedLogs,
+    ::testing::Values(PlantedLog{"visitLogLink", "sprzl.log", Planted::kLink, 2},
+                      PlantedLog{"visitLogDanglingLink", "sprzl.log", Planted::kDanglingLink, 2},
+                      PlantedLog{"visitLogHardLink", "sprzl.log", Planted::kHardLink, 2},
+                      PlantedLog{"visitLogOfAnotherUser", "sprzl.log", Planted::kOtherOwner, 2},
+                      PlantedLog{"errorLogLink", "GTWICK.ERR", Planted::kLink, 0},
+                      PlantedLog{"errorLogDanglingLink", "GTWICK.ERR", Planted::kDanglingLink, 0},
+                      PlantedLog{"errorLogOfAnotherUser", "GTWICK.ERR", Planted::kOtherOwner, 0}),
+    testing_support::namedBy([](const PlantedLog& p) { return p.name; }));
+
+// The league tool appends through the same routine: a link at league.log ends the import with
+// the file named, and its target keeps what it held.
+TEST(PlantedLeagueLog, isNotFollowedByTheImport) {
+  char root[] = "/tmp/sprizzle-league-log-XXXXXX";
+  ASSERT_NE(::mkdtemp(root), nullptr);
+  {
+    league::Bbs bbs(root, 'a', "21:1/100", "Harbour Lights BBS");
+    bbs.setPort(league::freeLoopbackPort());
+    bbs.configure({{"bbs-a.example", bbs.port()}});
+    bbs.door().writeGameFiles("07-04-1994", 7);
+    const std::string target = std::string(root) + "/.bashrc";
+    league::writeFile(target, "alias ls='ls -F'\n");
+    bbs.door().remove("league.log");
+    fs::create_symlink(target, bbs.door().pathOf("league.log"));
+    const league::LeagueResult result = bbs.league("import", "@1994-07-04 15:00:00");
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_NE(result.errors.find("league.log"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("symbolic link"), std::string::npos) << result.errors;
+    EXPECT_EQ(league::readFile(target), "alias ls='ls -F'\n");
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace
