@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -90,6 +91,12 @@ void refuseUnlessRegular(int fd, const std::string& operation, const std::string
   throw notRegular(operation, dosPath, st.st_mode);
 }
 
+std::string octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
+
 std::string parentOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -133,6 +140,32 @@ void refuseUnlessOwnSingleLink(int fd, const std::string& path, const std::strin
                       " names (hard links); nothing is appended to it (remove it: the program "
                       "makes the file itself)");
   }
+}
+
+// The error for an open with O_NOFOLLOW that failed: when a symbolic link stands there, says
+// so, as the C library's "Too many levels of symbolic links" does not.
+IoError refusedLink(int errnoValue, const std::string& operation, const std::string& dosPath,
+                    const std::string& path) {
+  struct stat st {};
+  if (errnoValue == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return IoError(ELOOP, operation, dosPath,
+                   "a symbolic link, which is not followed (remove the link: the program makes "
+                   "the file itself)");
+  return IoError(errnoValue, operation, dosPath);
+}
+
+// A lock file left open to every user (by an older version, or planted) is narrowed to the
+// mode wanted when this process may; one that stays open to others is not used.
+void keepLockPrivate(int fd, const std::string& path, mode_t wanted) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw IoError(errno, "locking", path);
+  if ((st.st_mode & 0777) != wanted && ::fchmod(fd, wanted) == 0) return;
+  if ((st.st_mode & 0007) == 0) return;
+  throw IoError(EPERM, "locking", path,
+                "open to every user of the machine (mode " + octal(st.st_mode & 0777) +
+                    ", owner uid " + std::to_string(st.st_uid) +
+                    "), so any of them could hold the lock and keep callers out; not used "
+                    "(remove it: it is made again, open to the program's own user only)");
 }
 
 }  // namespace
@@ -275,11 +308,7 @@ void SystemFileSystem::appendFile(const std::string& dosPath, const std::string&
       0644);
   if (fd < 0) {
     const int e = errno;
-    struct stat st {};
-    if (e == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-      throw IoError(ELOOP, "writing", dosPath,
-                    "a symbolic link; nothing is appended through it (remove the link: the "
-                    "program makes the file itself)");
+    if (e == ELOOP) throw refusedLink(e, "writing", dosPath, path);
     throw openError(e, "opening", dosPath, path);
   }
   refuseUnlessRegular(fd, "writing", dosPath);
@@ -326,17 +355,24 @@ void SystemFileSystem::copyFile(const std::string& fromDosPath, const std::strin
 }
 
 DirectoryLock SystemFileSystem::lockDirectory(const std::string& directory, int timeoutMs) {
-  const std::string path = resolvePath(directory) + "/sprizzle.lck";
+  const std::string dir = resolvePath(directory);
+  const std::string path = dir + "/sprizzle.lck";
+  // Whoever may open the lock file may hold the lock for ever, a shared flock on a read-only
+  // open being enough: only the door's user, or the group of a shared directory, may.
+  gid_t group = 0;
+  const mode_t wanted = sharedWithGroup(dir, group) ? 0660 : 0600;
   constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-  int fd = openFile(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+  int fd = openFile(path.c_str(), O_RDWR | O_CREAT | kFlags, wanted);
   if (fd < 0) {
     const int denied = errno;
-    // A lock file another user made is still good to lock: flock needs no write access.
+    // A lock file another user of the group made is still good to lock: flock needs no
+    // write access.
     if (denied == EACCES) fd = openFile(path.c_str(), O_RDONLY | kFlags, 0);
-    if (fd < 0) throw IoError(denied, "locking", path);
+    if (fd < 0) throw refusedLink(denied, "locking", path, path);
   }
   refuseUnlessRegular(fd, "locking", path);
   DirectoryLock lock(fd);
+  keepLockPrivate(fd, path, wanted);
   const int64_t start = monotonicMs();
   // flock has no time-out of its own: the lock is tried again every kLockRetryMs. Holders keep
   // it for a few milliseconds, so the first or second try nearly always takes it.

@@ -480,6 +480,36 @@ INSTANTIATE_TEST_SUITE_P(
                       Denied{"aNewDay", true, true, true, "players.dat"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A lock file of another user that every user may open: the door may not narrow it, and any
+// user could hold it, so it is not used; the sysop is told which file and what to do.
+TEST_F(AsNobody, aLockFileOpenToEveryUserThatTheDoorCannotNarrowIsRefused) {
+  dir.write("sprizzle.lck", "");
+  ASSERT_EQ(::chmod(dir.pathOf("sprizzle.lck").c_str(), 0666), 0);
+  openUp("", true);
+  const auto before = snapshot(dir);
+  std::unique_ptr<DoorRun> run = runAsNobody(clockAt(kFastClock));
+  if (run == nullptr) GTEST_SKIP() << whyNot;
+  ASSERT_TRUE(run->expectExit(2));
+  EXPECT_TRUE(run->console().contains("sprizzle.lck: cannot be locked: open to every user"))
+      << run->console().dump();
+  EXPECT_TRUE(handedBack(dir, "DOOR.SYS", doorSys));
+  auto after = snapshot(dir);
+  after["door.sys"] = before.at("door.sys");
+  EXPECT_EQ(after, before);
+  run.reset();
+
+  // Once the sysop has removed it, the door makes its own.
+  dir.remove("sprizzle.lck");
+  dir.writeDoorSys(doorSys);
+  std::unique_ptr<DoorRun> again = runAsNobody(clockAt(kFastClock));
+  long cash = 0;
+  ASSERT_TRUE(load::playVisit(*again, {}, cash));
+  struct stat lock {};
+  ASSERT_EQ(::stat(dir.pathOf("sprizzle.lck").c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_uid, load::kNobody);
+  EXPECT_EQ(lock.st_mode & 0777, 0600u);
+}
+
 TEST_F(AsNobody, aDropFileThatCannotBeWrittenBackIsReportedByTheKit) {
   fs::create_directory(dir.pathOf("node"));
   dir.remove("DOOR.SYS");

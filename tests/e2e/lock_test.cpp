@@ -3,7 +3,11 @@
 // stays taken turns the caller away after its time-out, with a line for the sysop.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -201,6 +205,116 @@ INSTANTIATE_TEST_SUITE_P(Points, LockHeldElsewhere,
                                            Held{"atTheEndOfThePlay", LockPoint::kEndOfPlay,
                                                 "the score of LOCKED OUT's play was not recorded"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another user of the machine, none of the door's, takes a shared lock on the lock file as
+// `flock -s` does, on a read-only open, and keeps it: the real flock(1), run as nobody.
+class OutsidersLock {
+ public:
+  explicit OutsidersLock(const std::string& lockFile) {
+    pid_ = ::fork();
+    if (pid_ > 0) ::setpgid(pid_, pid_);
+    if (pid_ == 0) {
+      // A group of its own, so that runuser, flock and sleep all end with the object.
+      ::setpgid(0, 0);
+      ::execlp("runuser", "runuser", "-u", "nobody", "--", "flock", "-s", "-n", lockFile.c_str(),
+               "sleep", "120", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Either flock could not open the file and has ended, or it holds the lock now.
+    const Deadline deadline(10s);
+    while (!deadline.expired()) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+      const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!free) {
+        holds_ = true;
+        return;
+      }
+      ::poll(nullptr, 0, 20);
+    }
+  }
+  ~OutsidersLock() {
+    if (pid_ <= 0) return;
+    // Only the processes this object started.
+    ::kill(-pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  OutsidersLock(const OutsidersLock&) = delete;
+  OutsidersLock& operator=(const OutsidersLock&) = delete;
+  bool holds() const { return holds_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool holds_ = false;
+};
+
+struct LockFileBefore {
+  const char* name;
+  int mode;  // of a lock file an older version left; 0: none yet
+};
+
+void PrintTo(const LockFileBefore& value, std::ostream* out) { *out << value.name; }
+
+class LockAgainstOutsiders : public ::testing::TestWithParam<LockFileBefore> {};
+
+TEST_P(LockAgainstOutsiders, cannotBeHeldByAnotherUserOfTheMachine) {
+  DoorDir dir;
+  dir.writeGameFiles(kToday, 7);
+  // A door directory every user may look into, as most are.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const DoorSys doorSys = load::callerDoorSys("LOCKED OUT", 1);
+  const std::string lockFile = dir.pathOf("sprizzle.lck");
+  if (GetParam().mode != 0) {
+    dir.write("sprizzle.lck", "");
+    ASSERT_EQ(::chmod(lockFile.c_str(), static_cast<mode_t>(GetParam().mode)), 0);
+  }
+  long cash = 0;
+  dir.writeDoorSys(doorSys);
+  {
+    DoorRun first(dir.path(), clockAt(kFastClock));
+    ASSERT_TRUE(load::playVisit(first, {}, cash));
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  OutsidersLock outsider(lockFile);
+  EXPECT_FALSE(outsider.holds()) << "nobody holds sprizzle.lck";
+  dir.writeDoorSys(doorSys);
+  DoorRun run(dir.path(), clockAt(kFastClock));
+  ASSERT_TRUE(load::playVisit(run, {}, cash));
+  EXPECT_FALSE(run.caller().contains(kBusy));
+  EXPECT_FALSE(dir.exists("GTWICK.ERR")) << visible(dir.read("GTWICK.ERR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LockFiles, LockAgainstOutsiders,
+                         ::testing::Values(LockFileBefore{"madeByTheDoor", 0},
+                                           LockFileBefore{"leftReadableByAll", 0644},
+                                           LockFileBefore{"leftWritableByAll", 0666}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A directory the sysop shares with a group (set-group-ID, group-writable), for nodes that run
+// as several users: the lock file is the group's to open too, and still no one else's.
+TEST(LockInASharedDirectory, isOpenToTheDirectorysGroupAlone) {
+  DoorDir dir;
+  dir.writeGameFiles(kToday, 7);
+  ASSERT_EQ(::chown(dir.path().c_str(), 0, 65534), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 02775), 0);
+  dir.writeDoorSys(load::callerDoorSys("GROUP CALLER", 1));
+  DoorRun run(dir.path(), clockAt(kFastClock));
+  long cash = 0;
+  ASSERT_TRUE(load::playVisit(run, {}, cash));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.pathOf("sprizzle.lck").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
+  EXPECT_EQ(st.st_gid, 65534u);
+}
 
 }  // namespace
 }  // namespace e2e
