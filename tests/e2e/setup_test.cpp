@@ -3,8 +3,11 @@
 // configuration file of its own.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -221,6 +224,147 @@ TEST(Setup, offersDoor32SysWithoutACom1AndTheShortSocketCommandLine) {
   const std::string socketForm =
       "  command line       " + dir.path() + "/bbs-socket-wrapper.sh %H %#\n";
   EXPECT_NE(setup.output.find(socketForm), std::string::npos) << setup.output;
+}
+
+// The names in a directory, and where each symbolic link points: what a refused setup must
+// leave as it found it.
+std::vector<std::string> entriesOf(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    std::string name = entry.path().filename().string();
+    if (entry.is_symlink()) name += " -> " + fs::read_symlink(entry.path()).string();
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What another user of a shared directory may have put at a name the setup writes.
+enum class Plant { kLinkToFile, kLinkToDirectory, kFileOfAnotherUser };
+
+struct Planted {
+  const char* name;
+  const char* entry;
+  Plant plant;
+  bool force;
+  bool directoryOfAnotherUser;  // the door directory someone else made
+  const char* said;
+};
+
+void PrintTo(const Planted& value, std::ostream* out) { *out << value.name; }
+
+class PlantedInTheDoorDirectory : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedInTheDoorDirectory, isRefusedAndNothingIsWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  const Planted& p = GetParam();
+  Screens screens;
+  DoorDir dir(DoorDir::Contents::kEmpty);
+  DoorDir outside(DoorDir::Contents::kEmpty);
+  outside.write(".bashrc", "alias ls='ls -F'\n");
+  const std::string at = dir.pathOf(p.entry);
+  switch (p.plant) {
+    case Plant::kLinkToFile:
+      fs::create_symlink(outside.pathOf(".bashrc"), at);
+      break;
+    case Plant::kLinkToDirectory:
+      fs::create_symlink(outside.path(), at);
+      break;
+    case Plant::kFileOfAnotherUser:
+      dir.write(p.entry, "theirs\r\n");
+      ASSERT_EQ(::chown(at.c_str(), 4321, 4321), 0);
+      break;
+  }
+  if (p.directoryOfAnotherUser) ASSERT_EQ(::chown(dir.path().c_str(), 4321, 4321), 0);
+  const auto before = entriesOf(dir.path());
+
+  std::vector<std::string> arguments{"--bbs-name", "Planted BBS", dir.path()};
+  if (p.force) arguments.insert(arguments.begin(), "--force");
+  SetupResult setup = runSetup(screens.path(), arguments);
+  EXPECT_EQ(setup.status, 1) << setup.output;
+  EXPECT_NE(setup.output.find(at + " " + p.said), std::string::npos) << setup.output;
+  EXPECT_NE(setup.output.find("nothing was written"), std::string::npos) << setup.output;
+  EXPECT_EQ(entriesOf(dir.path()), before);
+  EXPECT_EQ(entriesOf(outside.path()), std::vector<std::string>{".bashrc"});
+  EXPECT_EQ(outside.read(".bashrc"), "alias ls='ls -F'\n");
+  if (p.plant == Plant::kFileOfAnotherUser) EXPECT_EQ(dir.read(p.entry), "theirs\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PlantedInTheDoorDirectory,
+    ::testing::Values(
+        Planted{"sysopConfigLink", "sysop.cfg", Plant::kLinkToFile, true, false,
+                "is a symbolic link"},
+        Planted{"doorConfigLink", "sprizzle.cfg", Plant::kLinkToFile, true, false,
+                "is a symbolic link"},
+        // Only a screen file there, which is no game file: no --force is needed to write it.
+        Planted{"screenLinkInADirectorySomeoneElseMade", "spz1.dat", Plant::kLinkToFile, false,
+                true, "is a symbolic link"},
+        Planted{"screenLinkUnderAnotherCase", "SPZ2.DAT", Plant::kLinkToFile, false, false,
+                "is a symbolic link"},
+        Planted{"bulletinDirectoryLink", "bulletins", Plant::kLinkToDirectory, false, false,
+                "is a symbolic link"},
+        Planted{"sysopConfigOfAnotherUser", "sysop.cfg", Plant::kFileOfAnotherUser, true, false,
+                "belongs to another user (uid 4321)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ControlOption {
+  const char* name;
+  std::vector<std::string> arguments;  // the door directory follows
+};
+
+void PrintTo(const ControlOption& value, std::ostream* out) { *out << value.name; }
+
+class ControlCharactersInAnOption : public ::testing::TestWithParam<ControlOption> {};
+
+TEST_P(ControlCharactersInAnOption, areRefusedBeforeAnythingIsMade) {
+  Screens screens;
+  DoorDir parent(DoorDir::Contents::kEmpty);
+  const std::string door = parent.pathOf("door");
+  std::vector<std::string> arguments = GetParam().arguments;
+  arguments.insert(arguments.end() - 1, door);
+  if (arguments.back().empty()) arguments.pop_back();
+  SetupResult setup = runSetup(screens.path(), arguments);
+  EXPECT_EQ(setup.status, 1) << setup.output;
+  EXPECT_NE(setup.output.find("must not contain control characters"), std::string::npos)
+      << setup.output;
+  EXPECT_FALSE(fs::exists(door));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ControlCharactersInAnOption,
+    // Each list ends with the drop-file path, or "" for none; the door directory goes before it.
+    ::testing::Values(
+        ControlOption{"bbsNameClearingTheScreen", {"--bbs-name", "Evil\x1b[2J BBS", ""}},
+        ControlOption{"bbsNameWithABell", {"--bbs-name", "Bell\x07 BBS", ""}},
+        ControlOption{"bbsNameWithATab", {"--bbs-name", "Tab\tBBS", ""}},
+        ControlOption{"colourBulletinWithADelete", {"--color-bulletin", "/tmp/b\x7f", ""}},
+        ControlOption{"plainBulletinOnTwoLines", {"--plain-bulletin", "/tmp/a\nsysop", ""}},
+        ControlOption{"lineWithAnEscape", {"--line", "/dev/ttyS0\x1b[m", ""}},
+        ControlOption{"dropFilePathWithAnEscape", {"/tmp/\x1b]0;x\x07/DOOR.SYS"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A forced setup replaces each file by a rename: a second name of the old sysop.cfg and
+// sprizzle.cfg keeps the old content, and no temporary is left behind.
+TEST(Setup, replacesItsFilesByARenameAndLeavesNoTemporary) {
+  Screens screens;
+  DoorDir dir(DoorDir::Contents::kEmpty);
+  ASSERT_EQ(runSetup(screens.path(), {"--bbs-name", "Old BBS", dir.path()}).status, 0);
+  DoorDir keep(DoorDir::Contents::kEmpty);
+  const std::string oldCfg = dir.read("sprizzle.cfg");
+  const std::string oldSysop = dir.read("sysop.cfg");
+  fs::create_hard_link(dir.pathOf("sprizzle.cfg"), keep.pathOf("sprizzle.cfg"));
+  fs::create_hard_link(dir.pathOf("sysop.cfg"), keep.pathOf("sysop.cfg"));
+
+  SetupResult forced =
+      runSetup(screens.path(), {"--force", "--bbs-name", "New BBS", "--days", "7", dir.path()});
+  ASSERT_EQ(forced.status, 0) << forced.output;
+  EXPECT_EQ(dir.read("sprizzle.cfg"),
+            dir.pathOf("DOOR.SYS") + "\r\nNew BBS\r\nnot used\r\nnot used\r\n");
+  EXPECT_NE(dir.read("sysop.cfg").find("\r\n7\r\n"), std::string::npos);
+  EXPECT_EQ(keep.read("sprizzle.cfg"), oldCfg);
+  EXPECT_EQ(keep.read("sysop.cfg"), oldSysop);
+  for (const std::string& name : entriesOf(dir.path())) EXPECT_NE(name[0], '.') << name;
 }
 
 }  // namespace
