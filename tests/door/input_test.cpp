@@ -605,6 +605,22 @@ TEST(DetectAnsi, BytesAfterTheAnswerAreRemovedWithIt) {
   EXPECT_TRUE(s.line.incoming.empty());
 }
 
+// A stream that never makes a report: the wait reads a few dozen bytes of it and goes on,
+// instead of taking in the whole stream and waiting out the two seconds.
+TEST(DetectAnsi, AFloodWithoutAReportEndsTheWaitAfterAFewDozenBytes) {
+  for (const char* flood : {"[", "\x1b[12;", "x"}) {
+    SCOPED_TRACE(flood);
+    CallerSession s;
+    s.environment.values["SPRIZZLE_CHARSET"] = "cp437";
+    std::string stream;
+    while (stream.size() < 100000) stream += flood;
+    s.after(kAnswerAfterMs, [&] { s.line.type(stream); });
+    door::detectAnsi(s.kit);
+    EXPECT_EQ(s.clock.monotonic, kAnswerAfterMs);
+    EXPECT_EQ(s.ds.ansiTerminal, std::string(flood) == "x" ? 0 : -1);
+  }
+}
+
 TEST(DetectAnsi, HangUpEndsTheWait) {
   CallerSession s;
   int handled = 0;
