@@ -264,6 +264,7 @@ void PrintTo(const LockFileBefore& value, std::ostream* out) { *out << value.nam
 class LockAgainstOutsiders : public ::testing::TestWithParam<LockFileBefore> {};
 
 TEST_P(LockAgainstOutsiders, cannotBeHeldByAnotherUserOfTheMachine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may run flock as another user";
   DoorDir dir;
   dir.writeGameFiles(kToday, 7);
   // A door directory every user may look into, as most are.
@@ -302,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(LockFiles, LockAgainstOutsiders,
 // A directory the sysop shares with a group (set-group-ID, group-writable), for nodes that run
 // as several users: the lock file is the group's to open too, and still no one else's.
 TEST(LockInASharedDirectory, isOpenToTheDirectorysGroupAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give the directory another group";
   DoorDir dir;
   dir.writeGameFiles(kToday, 7);
   ASSERT_EQ(::chown(dir.path().c_str(), 0, 65534), 0);
