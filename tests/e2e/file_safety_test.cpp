@@ -214,9 +214,12 @@ TEST_P(PlantedLogs, takeNoLineAndTheSysopIsToldWhichFile) {
         << run.console().dump();
   }
   EXPECT_EQ(fs::exists(untouched), existed) << untouched;
-  if (existed) EXPECT_EQ(league::readFile(untouched), before);
-  if (p.planted == Planted::kLink || p.planted == Planted::kDanglingLink)
+  if (existed) {
+    EXPECT_EQ(league::readFile(untouched), before);
+  }
+  if (p.planted == Planted::kLink || p.planted == Planted::kDanglingLink) {
     EXPECT_TRUE(fs::is_symlink(dir.pathOf(p.log))) << "the link was replaced";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

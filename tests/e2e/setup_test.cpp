@@ -275,7 +275,9 @@ TEST_P(PlantedInTheDoorDirectory, isRefusedAndNothingIsWritten) {
       ASSERT_EQ(::chown(at.c_str(), 4321, 4321), 0);
       break;
   }
-  if (p.directoryOfAnotherUser) ASSERT_EQ(::chown(dir.path().c_str(), 4321, 4321), 0);
+  if (p.directoryOfAnotherUser) {
+    ASSERT_EQ(::chown(dir.path().c_str(), 4321, 4321), 0);
+  }
   const auto before = entriesOf(dir.path());
 
   std::vector<std::string> arguments{"--bbs-name", "Planted BBS", dir.path()};
@@ -287,7 +289,9 @@ TEST_P(PlantedInTheDoorDirectory, isRefusedAndNothingIsWritten) {
   EXPECT_EQ(entriesOf(dir.path()), before);
   EXPECT_EQ(entriesOf(outside.path()), std::vector<std::string>{".bashrc"});
   EXPECT_EQ(outside.read(".bashrc"), "alias ls='ls -F'\n");
-  if (p.plant == Plant::kFileOfAnotherUser) EXPECT_EQ(dir.read(p.entry), "theirs\r\n");
+  if (p.plant == Plant::kFileOfAnotherUser) {
+    EXPECT_EQ(dir.read(p.entry), "theirs\r\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
