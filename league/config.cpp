@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<std::string_view, 11> kKeys = {
     "address",    "name",      "outbound", "inbound", "unsecure-inbound", "member", "box",
-    "copy-plain", "copy-ansi", "log",      ""};
+    "copy-plain", "copy-ansi", "log",      "secret-key"};
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -86,9 +86,20 @@ class Parser {
     } else if (key == "log") {
       if (value.empty()) fail("log needs a file name");
       config.log = std::string(value);
+    } else if (key == "secret-key") {
+      if (value.empty()) fail("secret-key needs a file name");
+      config.secretKey = std::string(value);
     } else if (key == "member") {
       const auto [where, rest] = firstWord(value);
-      Member m{address(where), name(rest), {}};
+      const Address a = address(where);
+      const auto [keyText, memberName] = firstWord(rest);
+      const auto publicKey = parsePublicKey(keyText);
+      if (!publicKey)
+        fail("member " + std::string(where) + " needs its public key before its name: write " +
+             "\"member " + std::string(where) + " <key> " +
+             std::string(memberName.empty() ? keyText : rest) +
+             "\", with the 64 hex digits its sysop's sprizzle-league keygen printed");
+      Member m{a, name(memberName), {}, *publicKey};
       if (config.member(m.address)) fail("member " + std::string(where) + " is listed twice");
       if (haveAddress_ && m.address == config.address)
         fail("this BBS's own address is not a member line; list only the others");
@@ -130,7 +141,14 @@ class Parser {
     required(!config.name.empty(), "name", "name Harbour Lights BBS");
     required(!config.outbound.empty(), "outbound", "outbound /var/spool/ftn/outb");
     required(!config.inbound.empty(), "inbound", "inbound /var/spool/ftn/inb");
-    required(!config.members.empty(), "member", "member 21:1/200 Sea Breeze BBS");
+    required(!config.members.empty(), "member", "member 21:1/200 <its public key> Sea Breeze BBS");
+    for (const Member& m : config.members)
+      for (const Member& other : config.members)
+        if (&other < &m && other.key == m.key)
+          throw ConfigError(fileName_ + ": members " + addressText(other.address) + " and " +
+                            addressText(m.address) +
+                            " have the same public key, so either could speak for the other; " +
+                            "each BBS makes its own with sprizzle-league keygen");
     for (const Member& m : config.members)
       if (m.address == config.address)
         throw ConfigError(fileName_ + ": member " + addressText(m.address) +
@@ -165,11 +183,14 @@ Config parseConfig(std::string_view text, const std::string& fileName) {
 Config readConfig(platform::FileSystem& files, const std::string& fileName) {
   std::string text;
   try {
-    text = files.readFile(fileName);
+    text = files.readAt(fileName, 0, kMaxConfigBytes + 1);
   } catch (const platform::IoError& e) {
     throw ConfigError(std::string(e.what()) + "; write " + fileName +
                       " in the door directory (docs/LEAGUE.md shows one)");
   }
+  if (text.size() > kMaxConfigBytes)
+    throw ConfigError(fileName + " is larger than " + std::to_string(kMaxConfigBytes) +
+                      " bytes, more than any league needs; is it the right file?");
   return parseConfig(text, fileName);
 }
 

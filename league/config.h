@@ -11,16 +11,19 @@
 #include <vector>
 
 #include "league/packet.h"
+#include "league/signing.h"
 #include "platform/files.h"
 
 namespace league {
 
 inline constexpr const char* kConfigFile = "league.cfg";
+inline constexpr size_t kMaxConfigBytes = 65536;
 
 struct Member {
   Address address;
   std::string name;
   std::string box;  // binkd's per-node inbound box for this member, or empty
+  PublicKey key;    // the only key its packets are taken with
 };
 
 struct Config {
@@ -33,6 +36,8 @@ struct Config {
   std::string copyPlain;        // where the plain bulletin is copied, or empty
   std::string copyAnsi;
   std::string log = "league.log";
+  // This BBS's own secret key, made by `sprizzle-league keygen`.
+  std::string secretKey = "league.key";
 
   const Member* member(const Address& address) const;
 };

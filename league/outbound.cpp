@@ -1,6 +1,8 @@
 #include "league/outbound.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "bulletins/top_ten.h"
 #include "game/game_files.h"
@@ -45,7 +47,7 @@ Month roundMonth(const game::MaintenanceRecord& maint, const platform::Clock& cl
 std::vector<Entry> topTenEntries(platform::FileSystem& files) {
   std::vector<Entry> entries;
   if (!files.fileExists(game::kTopTenFile)) return entries;
-  const std::string text = files.readFile(game::kTopTenFile);
+  const std::string text = readBounded(files, game::kTopTenFile, kMaxStateFileBytes);
   size_t at = text.find('\n');  // line 1 names the bulletin
   while (at != std::string::npos && at + 1 < text.size() && entries.size() < kMaxEntries) {
     const size_t end = text.find('\n', at + 1);
@@ -65,7 +67,7 @@ std::vector<Entry> topTenEntries(platform::FileSystem& files) {
 uint64_t nextSequence(platform::FileSystem& files) {
   uint64_t last = 0;
   if (files.fileExists(kSequenceFile)) {
-    const std::string text = files.readFile(kSequenceFile);
+    const std::string text = readBounded(files, kSequenceFile, 64);
     std::from_chars(text.data(), text.data() + text.size(), last);
   }
   files.writeFileAtomic(kSequenceFile, std::to_string(last + 1) + "\n");
@@ -81,12 +83,48 @@ std::string floPath(std::string line) {
   return line;
 }
 
-// binkd's own busy flag, created and removed by us while we edit the .flo.
+// The pid a busy or call flag names: binkd and this program write their pid into it.
+std::optional<long> flagOwner(platform::FileSystem& files, const std::string& path) {
+  std::string text;
+  try {
+    text = files.readAt(path, 0, 32);
+  } catch (const platform::IoError&) {
+    return std::nullopt;
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  long pid = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || pid <= 0)
+    return std::nullopt;
+  return pid;
+}
+
+// A flag whose process is not running on this machine holds nothing: it is removed, and the
+// removal logged. A flag without a pid in it is left to binkd's kill-old-bsy.
+bool removeIfStale(platform::FileSystem& files, const Host& host, const std::string& path,
+                   const Log& log) {
+  if (!files.fileExists(path)) return false;
+  const auto pid = flagOwner(files, path);
+  if (!pid || host.processRunning(*pid)) return false;
+  if (!files.removeFile(path)) return false;
+  log.line("removed the stale flag " + path + ": its process " + std::to_string(*pid) +
+           " is not running");
+  return true;
+}
+
+// binkd's own busy flag, taken and removed by us while we edit the .flo. It holds our pid, as
+// binkd's hold binkd's, so that the flag of a killed run is known as stale.
 class BusyFlag {
  public:
-  BusyFlag(platform::FileSystem& files, std::string path)
-      : files_(files), path_(std::move(path)), held_(files_.createExclusive(path_)) {}
-  bool retry() { return held_ = files_.createExclusive(path_); }
+  BusyFlag(platform::FileSystem& files, Host& host, std::string path)
+      : files_(files), host_(host), path_(std::move(path)) {
+    retry();
+  }
+  bool retry() {
+    return held_ = host_.createFlag(files_.resolvePath(path_),
+                                    std::to_string(host_.ownPid()) + "\n");
+  }
   ~BusyFlag() {
     if (!held_) return;
     try {
@@ -100,12 +138,13 @@ class BusyFlag {
 
  private:
   platform::FileSystem& files_;
+  Host& host_;
   std::string path_;
-  bool held_;
+  bool held_ = false;
 };
 
-void attachFor(platform::FileSystem& files, const Config& config, const Member& member,
-               const Log& log) {
+void attachFor(platform::FileSystem& files, Host& host, const Config& config,
+               const Member& member, const Log& log) {
   const std::string waiting = outDirectory(member.address);
   if (!files.directoryExists(waiting)) return;
   std::vector<std::string> copies;
@@ -115,10 +154,12 @@ void attachFor(platform::FileSystem& files, const Config& config, const Member& 
   if (copies.empty()) return;
   const FloFiles outbound = floFiles(config, member.address);
   files.makeDirectories(outbound.directory);
-  // binkd holds the flag for the length of a session with that member, mostly seconds.
-  BusyFlag busy(files, outbound.busy);
+  removeIfStale(files, host, outbound.call, log);
+  // binkd holds the flag for the length of a session with that member, mostly seconds; one
+  // whose process is gone is taken over at once.
+  BusyFlag busy(files, host, outbound.busy);
   for (int tries = 1; !busy.held() && tries < kBusyTries; ++tries) {
-    platform::pauseMs(1000);
+    if (!removeIfStale(files, host, outbound.busy, log)) platform::pauseMs(1000);
     busy.retry();
   }
   if (!busy.held()) {
@@ -126,6 +167,8 @@ void attachFor(platform::FileSystem& files, const Config& config, const Member& 
              "); its packets wait in " + waiting + " for the next run");
     return;
   }
+  // A .flo rewrite of ours that was killed left a temporary beside it.
+  files.removeStaleTemporaries(outbound.directory);
   std::string flo = files.fileExists(outbound.flo) ? files.readFile(outbound.flo) : "";
   if (!flo.empty() && flo.back() != '\n') flo += "\n";
   std::vector<std::string> named;
@@ -155,7 +198,8 @@ FloFiles floFiles(const Config& config, const Address& member) {
     directory += "/" + base + ".pnt";
     base = hex(member.point, 8);
   }
-  return {directory, directory + "/" + base + ".flo", directory + "/" + base + ".bsy"};
+  return {directory, directory + "/" + base + ".flo", directory + "/" + base + ".bsy",
+          directory + "/" + base + ".csy"};
 }
 
 Packet ownStanding(platform::FileSystem& files, const Config& config, const platform::Clock& clock,
@@ -174,13 +218,14 @@ Packet ownStanding(platform::FileSystem& files, const Config& config, const plat
   return p;
 }
 
-void exportStanding(platform::FileSystem& files, const Config& config, const platform::Clock& clock,
-                    const Month& table, const Log& log) {
+void exportStanding(platform::FileSystem& files, const Config& config, const Month& table,
+                    const Log& log, Packet packet, const std::string& epoch,
+                    const SecretKey& secret) {
   // The standing is read before a sequence number is spent on it.
-  Packet packet = ownStanding(files, config, clock, 0);
+  packet.epoch = epoch;
   packet.sequence = nextSequence(files);
-  storeByMonth(files, packet, table);
-  const std::string text = packetText(packet);
+  const std::string text = signedPacketText(packet, secret);
+  storeByMonth(files, packet, table, text);
   // The sequence number is padded so that a folder listing sorts the packets by it.
   std::string sequence = std::to_string(packet.sequence);
   if (sequence.size() < 8) sequence.insert(0, 8 - sequence.size(), '0');
@@ -194,11 +239,21 @@ void exportStanding(platform::FileSystem& files, const Config& config, const pla
   }
   log.line("exported " + name + ": " + std::to_string(packet.entries.size()) + " entries of " +
            monthText(packet.month) + " for " + std::to_string(config.members.size()) + " members");
-  attachWaiting(files, config, log);
 }
 
-void attachWaiting(platform::FileSystem& files, const Config& config, const Log& log) {
-  for (const Member& member : config.members) attachFor(files, config, member, log);
+void attachWaiting(platform::FileSystem& files, Host& host, const Config& config, const Log& log) {
+  for (const Member& member : config.members) attachFor(files, host, config, member, log);
+}
+
+int clearStaleFlags(platform::FileSystem& files, const Host& host, const Config& config,
+                    const Log& log) {
+  int removed = 0;
+  for (const Member& member : config.members) {
+    const FloFiles outbound = floFiles(config, member.address);
+    for (const std::string& flag : {outbound.busy, outbound.call})
+      if (removeIfStale(files, host, flag, log)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace league

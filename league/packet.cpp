@@ -104,7 +104,7 @@ std::string hex8(uint32_t value) {
   return text;
 }
 
-PacketRead refused(std::string problem) { return {std::nullopt, std::move(problem)}; }
+PacketRead refused(std::string problem) { return {std::nullopt, std::move(problem), 0, {}, {}}; }
 
 }  // namespace
 
@@ -180,6 +180,16 @@ uint32_t crc32(std::string_view bytes) {
   return crc ^ 0xFFFFFFFFu;
 }
 
+bool isEpoch(std::string_view text) {
+  if (text.size() != 31 || text[14] != '-') return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (i < 14 && (c < '0' || c > '9')) return false;
+    if (i > 14 && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 std::string packetText(const Packet& p) {
   const auto entryText = [](const Entry& e) {
     std::string name = cleanName(e.name, kMaxNameLength);
@@ -191,6 +201,7 @@ std::string packetText(const Packet& p) {
   std::string text = std::string(kMagic) + std::to_string(kFormatVersion) + "\n";
   text += "from " + addressText(p.from) + "\n";
   text += "bbs " + bbsName + "\n";
+  text += "epoch " + p.epoch + "\n";
   text += "sequence " + std::to_string(p.sequence) + "\n";
   text += "month " + monthText(p.month) + "\n";
   text += "written " + p.written + "\n";
@@ -201,12 +212,27 @@ std::string packetText(const Packet& p) {
   return text + "end " + hex8(crc32(text)) + "\n";
 }
 
+std::string signedPacketText(const Packet& packet, const SecretKey& secret) {
+  const std::string text = packetText(packet);
+  return text + "signature " + signatureText(text, secret) + "\n";
+}
+
+bool signedBy(const PacketRead& read, const PublicKey& key) {
+  return read.packet && read.version == kFormatVersion &&
+         signatureValid(read.signedPart, read.signature, key);
+}
+
 PacketRead readPacket(std::string_view bytes) {
   if (bytes.size() > kMaxPacketBytes) return refused("larger than a league packet can be");
   LineReader in(bytes);
   if (bytes.substr(0, kMagic.size()) != kMagic) return refused("not a league packet");
   in.field("SPRIZZLE LEAGUE PACKET");
-  if (bytes.substr(kMagic.size(), 2) != std::to_string(kFormatVersion) + "\n")
+  int version = 0;
+  if (bytes.substr(kMagic.size(), 2) == std::to_string(kFormatVersion) + "\n")
+    version = kFormatVersion;
+  else if (bytes.substr(kMagic.size(), 2) == std::to_string(kUnsignedFormatVersion) + "\n")
+    version = kUnsignedFormatVersion;
+  else
     return refused("a packet format this program does not know");
 
   Packet p;
@@ -219,6 +245,11 @@ PacketRead readPacket(std::string_view bytes) {
       bbs->empty())
     return refused("no valid BBS name");
   p.bbsName = std::string(*bbs);
+  if (version == kFormatVersion) {
+    const auto epoch = in.field("epoch");
+    if (!epoch || !isEpoch(*epoch)) return refused("no valid epoch");
+    p.epoch = std::string(*epoch);
+  }
   const auto sequence = in.field("sequence");
   const auto number =
       sequence ? unsignedValue(*sequence, std::numeric_limits<int64_t>::max()) : std::nullopt;
@@ -249,10 +280,22 @@ PacketRead readPacket(std::string_view bytes) {
   const size_t sealed = in.consumed(bytes);
   const auto seal = in.field("end");
   if (!seal) return refused("cut short (no end line)");
-  if (*seal != hex8(crc32(bytes.substr(0, sealed))))
-    return refused("damaged (its check sum is wrong)");
-  if (!in.atEnd()) return refused("bytes after its end line");
-  return {p, {}};
+  if (*seal != hex8(crc32(bytes.substr(0, sealed)))) return refused("its check sum is wrong");
+  PacketRead read{p, {}, version, std::string(bytes.substr(0, in.consumed(bytes))), {}};
+  if (version == kFormatVersion) {
+    if (in.atEnd()) return refused("cut short (no signature line)");
+    const bool named = in.nextIs("signature");
+    const auto signature = in.field("signature");
+    if (!signature)
+      return refused(named ? "cut short (in its signature line)" : "bytes after its end line");
+    if (signature->size() != kSignatureDigits ||
+        signature->find_first_not_of("0123456789abcdef") != std::string_view::npos)
+      return refused("no valid signature line");
+    read.signature = std::string(*signature);
+  }
+  if (!in.atEnd()) return refused(version == kFormatVersion ? "bytes after its signature line"
+                                                            : "bytes after its end line");
+  return read;
 }
 
 }  // namespace league

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace league {
 
 namespace {
@@ -32,10 +34,21 @@ std::string centred(const std::string& text) {
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+// A name as it stands on the bulletin: cleaned and bounded, and the bytes 0x80-0x9F, which an
+// 8-bit terminal takes for controls (0x9B starts a control sequence), as the nearest letter.
+std::string shownName(std::string_view name, size_t limit) {
+  std::string shown = cleanName(name, limit);
+  for (char& c : shown) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x80 && code <= 0x9F) c = platform::cp437ToAscii(code);
+  }
+  return shown;
+}
+
 std::string entryLine(size_t rank, const LeagueEntry& e) {
   std::string line = rightAligned(std::to_string(rank) + ".", kNameColumn - 1) + " ";
-  line += cleanName(e.name, kMaxNameLength);
-  line = padTo(line, kBbsColumn) + cleanName(e.bbsName, kBbsWidth);
+  line += shownName(e.name, kMaxNameLength);
+  line = padTo(line, kBbsColumn) + shownName(e.bbsName, kBbsWidth);
   line += " ";
   return padTo(line, kScoreEnd - 11) + rightAligned(std::to_string(e.score), 11);
 }
@@ -52,7 +65,7 @@ std::vector<std::string> memberLines(const BulletinInput& in) {
   auto members = in.members;
   std::sort(members.begin(), members.end());
   for (const auto& [address, name] : members) {
-    lines.push_back("  " + addressText(address) + "  " + cleanName(name, kMaxBbsNameLength));
+    lines.push_back("  " + addressText(address) + "  " + shownName(name, kMaxBbsNameLength));
     const Packet* p = standingOf(in.standings, address);
     if (p == nullptr) {
       lines.push_back("      no standing for this month yet");
@@ -63,7 +76,7 @@ std::vector<std::string> memberLines(const BulletinInput& in) {
     detail += ", as of " + p->written.substr(0, 16);
     lines.push_back(detail);
     std::string high = "      all-time high " + std::to_string(p->high.score) + " by " +
-                       cleanName(p->high.name, kMaxNameLength);
+                       shownName(p->high.name, kMaxNameLength);
     if (!p->highDate.empty()) high += " on " + p->highDate;
     lines.push_back(high);
   }

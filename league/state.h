@@ -25,6 +25,9 @@ inline constexpr const char* kRefusedDir = "league/refused";
 inline constexpr const char* kMonthFile = "league/month";
 inline constexpr const char* kSequenceFile = "league/sequence";
 inline constexpr const char* kSeenFile = "league/seen";
+inline constexpr const char* kEpochFile = "league/epoch";
+// No state file of the league's own comes near this; a larger one is read only this far.
+inline constexpr size_t kMaxStateFileBytes = 65536;
 inline constexpr const char* kBulletin = "league.blt";
 inline constexpr const char* kLastMonthBulletin = "leaguelm.blt";
 
@@ -42,6 +45,13 @@ class Log {
   const platform::Clock& clock_;
 };
 
+// At most `limit` bytes of the file: a state file is never read beyond the size it can have.
+std::string readBounded(platform::FileSystem& files, const std::string& path, size_t limit);
+
+// This BBS's epoch: the one in league/epoch, or a new one when there is none (the league
+// state is new, or was lost), which is logged. Its sequence numbers count within it.
+std::string ownEpoch(platform::FileSystem& files, const platform::Clock& clock, const Log& log);
+
 // "yyyy-mm-dd hh:mm:ss"
 std::string stampText(const platform::WallTime& t);
 Month monthOf(const platform::WallTime& t);
@@ -53,8 +63,10 @@ Month openTable(platform::FileSystem& files, const platform::Clock& clock, const
 // "21-1-100.lgp", a file name for a BBS's standing.
 std::string standingFileName(const Address& address);
 std::vector<Packet> readTable(platform::FileSystem& files, const std::string& directory);
-// The packet replaces the BBS's older standing in that table.
-void storeStanding(platform::FileSystem& files, const std::string& directory, const Packet& packet);
+// The packet replaces the BBS's older standing in that table, as the bytes it came in (its
+// signature with it), or as packetText when none are given.
+void storeStanding(platform::FileSystem& files, const std::string& directory, const Packet& packet,
+                   const std::string& bytes = {});
 
 // Where a packet of a month goes, seen from the month of the current table: a packet of the
 // month before goes to last month's table (a member whose clock is a day behind, or one that
@@ -62,10 +74,17 @@ void storeStanding(platform::FileSystem& files, const std::string& directory, co
 enum class Place { kCurrent, kLast, kLater, kOther };
 Place placeOf(platform::FileSystem& files, const Month& packetMonth, const Month& table);
 // Into the current or last table; false for a place that is neither.
-bool storeByMonth(platform::FileSystem& files, const Packet& packet, const Month& table);
+bool storeByMonth(platform::FileSystem& files, const Packet& packet, const Month& table,
+                  const std::string& bytes = {});
 
-std::map<Address, uint64_t> readSeen(platform::FileSystem& files);
-void writeSeen(platform::FileSystem& files, const std::map<Address, uint64_t>& seen);
+// The last packet taken from a member: its epoch and its sequence number in it.
+struct Seen {
+  std::string epoch;  // empty when taken before packets had epochs
+  uint64_t sequence = 0;
+  friend bool operator==(const Seen&, const Seen&) = default;
+};
+std::map<Address, Seen> readSeen(platform::FileSystem& files);
+void writeSeen(platform::FileSystem& files, const std::map<Address, Seen>& seen);
 
 // Both tables' bulletins, plain and ANSI, and the copies league.cfg asks for.
 void writeBulletins(platform::FileSystem& files, const Config& config, const platform::Clock& clock,
