@@ -94,10 +94,18 @@ class Parser {
       const Address a = address(where);
       const auto [keyText, memberName] = firstWord(rest);
       const auto publicKey = parsePublicKey(keyText);
+      const bool looksLikeKey = keyText.size() >= 16 &&
+                                keyText.find_first_not_of("0123456789abcdefABCDEF") ==
+                                    std::string_view::npos;
+      if (!publicKey && looksLikeKey)
+        fail("the public key of member " + std::string(where) + " has " +
+             std::to_string(keyText.size()) + " characters, not " +
+             std::to_string(kPublicKeyDigits) +
+             " lower-case hex digits; copy it again from what its sysop's sprizzle-league "
+             "keygen printed");
       if (!publicKey)
         fail("member " + std::string(where) + " needs its public key before its name: write " +
-             "\"member " + std::string(where) + " <key> " +
-             std::string(memberName.empty() ? keyText : rest) +
+             "\"member " + std::string(where) + " <key> " + std::string(rest) +
              "\", with the 64 hex digits its sysop's sprizzle-league keygen printed");
       Member m{a, name(memberName), {}, *publicKey};
       if (config.member(m.address)) fail("member " + std::string(where) + " is listed twice");

@@ -145,8 +145,7 @@ std::vector<Packet> readTable(platform::FileSystem& files, const std::string& di
 void storeStanding(platform::FileSystem& files, const std::string& directory, const Packet& packet,
                    const std::string& bytes) {
   files.makeDirectories(directory);
-  files.writeFileAtomic(directory + "/" + standingFileName(packet.from),
-                        bytes.empty() ? packetText(packet) : bytes);
+  files.writeFileAtomic(directory + "/" + standingFileName(packet.from), bytes);
 }
 
 Place placeOf(platform::FileSystem& files, const Month& packetMonth, const Month& table) {

@@ -63,10 +63,9 @@ Month openTable(platform::FileSystem& files, const platform::Clock& clock, const
 // "21-1-100.lgp", a file name for a BBS's standing.
 std::string standingFileName(const Address& address);
 std::vector<Packet> readTable(platform::FileSystem& files, const std::string& directory);
-// The packet replaces the BBS's older standing in that table, as the bytes it came in (its
-// signature with it), or as packetText when none are given.
+// The packet replaces the BBS's older standing in that table, as the signed bytes it came in.
 void storeStanding(platform::FileSystem& files, const std::string& directory, const Packet& packet,
-                   const std::string& bytes = {});
+                   const std::string& bytes);
 
 // Where a packet of a month goes, seen from the month of the current table: a packet of the
 // month before goes to last month's table (a member whose clock is a day behind, or one that
@@ -75,7 +74,7 @@ enum class Place { kCurrent, kLast, kLater, kOther };
 Place placeOf(platform::FileSystem& files, const Month& packetMonth, const Month& table);
 // Into the current or last table; false for a place that is neither.
 bool storeByMonth(platform::FileSystem& files, const Packet& packet, const Month& table,
-                  const std::string& bytes = {});
+                  const std::string& bytes);
 
 // The last packet taken from a member: its epoch and its sequence number in it.
 struct Seen {

@@ -6,6 +6,9 @@
 
 namespace {
 
+const std::string kKeyB(64, 'b');
+const std::string kKeyC = std::string(63, 'c') + "0";
+
 const std::string kGood =
     "# league.cfg of Harbour Lights\r\n"
     "\r\n"
@@ -15,12 +18,13 @@ const std::string kGood =
     "inbound /var/spool/ftn/inb\r\n"
     "; binkd's other inbound, watched for strays\r\n"
     "unsecure-inbound /var/spool/ftn/inb-unsecure\r\n"
-    "member 21:1/200 Sea Breeze BBS\r\n"
-    "member 21:1/300.2\tDune Top\r\n"
+    "member 21:1/200 " + kKeyB + " Sea Breeze BBS\r\n"
+    "member 21:1/300.2\t" + kKeyC + "\tDune Top\r\n"
     "box 21:1/300.2 /var/spool/ftn/boxes/dune\r\n"
     "copy-plain /bbs/bulletins/league.txt\r\n"
     "copy-ansi /bbs/bulletins/leaguea.txt\r\n"
-    "log /var/log/sprizzle-league.log\r\n";
+    "log /var/log/sprizzle-league.log\r\n"
+    "secret-key /etc/sprizzle/league.key\r\n";
 
 TEST(LeagueConfig, everySettingIsReadAndRemarksSkipped) {
   const league::Config c = league::parseConfig(kGood);
@@ -38,6 +42,9 @@ TEST(LeagueConfig, everySettingIsReadAndRemarksSkipped) {
   EXPECT_EQ(c.copyPlain, "/bbs/bulletins/league.txt");
   EXPECT_EQ(c.copyAnsi, "/bbs/bulletins/leaguea.txt");
   EXPECT_EQ(c.log, "/var/log/sprizzle-league.log");
+  EXPECT_EQ(c.secretKey, "/etc/sprizzle/league.key");
+  EXPECT_EQ(league::publicKeyText(c.members[0].key), kKeyB);
+  EXPECT_EQ(league::publicKeyText(c.members[1].key), kKeyC);
   EXPECT_NE(c.member({21, 1, 200, 0}), nullptr);
   EXPECT_EQ(c.member({21, 1, 999, 0}), nullptr);
 }
@@ -48,7 +55,8 @@ struct Mistake {
   std::string message;  // the whole message
 };
 
-const std::string kBase = "address 21:1/100\nname A\noutbound /o\ninbound /i\nmember 21:1/200 B\n";
+const std::string kBase =
+    "address 21:1/100\nname A\noutbound /o\ninbound /i\nmember 21:1/200 " + kKeyB + " B\n";
 
 class LeagueConfigMistake : public ::testing::TestWithParam<Mistake> {};
 
@@ -66,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Mistake{"unknownSetting", kBase + "# ok\nmembers 21:1/300 C\n",
                 "league.cfg line 7: unknown setting \"members\"; the settings are address, name, "
-                "outbound, inbound, unsecure-inbound, member, box, copy-plain, copy-ansi, log"},
+                "outbound, inbound, unsecure-inbound, member, box, copy-plain, copy-ansi, log, "
+                "secret-key"},
         Mistake{"addressWithoutNode", "address 21:1\n",
                 "league.cfg line 1: \"21:1\" is not an FTN address; write it as zone:net/node, "
                 "for example 21:1/100"},
@@ -78,15 +87,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "for example 21:1/100"},
         Mistake{"addressTwice", kBase + "address 21:1/101\n",
                 "league.cfg line 6: address is given twice"},
-        Mistake{"ownAddressAsMember", kBase + "member 21:1/100 Me\n",
+        Mistake{"ownAddressAsMember", kBase + "member 21:1/100 " + kKeyC + " Me\n",
                 "league.cfg line 6: this BBS's own address is not a member line; list only the "
                 "others"},
-        Mistake{"ownAddressBeforeAddressLine", "member 21:1/100 Me\n" + kBase,
+        Mistake{"ownAddressBeforeAddressLine", "member 21:1/100 " + kKeyC + " Me\n" + kBase,
                 "league.cfg: member 21:1/100 is this BBS's own address; list only the others"},
-        Mistake{"memberTwice", kBase + "member 21:1/200 B again\n",
+        Mistake{"memberTwice", kBase + "member 21:1/200 " + kKeyC + " B again\n",
                 "league.cfg line 6: member 21:1/200 is listed twice"},
-        Mistake{"memberWithoutName", kBase + "member 21:1/300\n",
+        Mistake{"memberWithoutName", kBase + "member 21:1/300 " + kKeyC + "\n",
                 "league.cfg line 6: the name is missing"},
+        Mistake{"memberWithoutKey", kBase + "member 21:1/300 Dune Top\n",
+                "league.cfg line 6: member 21:1/300 needs its public key before its name: write "
+                "\"member 21:1/300 <key> Dune Top\", with the 64 hex digits its sysop's "
+                "sprizzle-league keygen printed"},
+        Mistake{"keyCutShort", kBase + "member 21:1/300 " + kKeyC.substr(1) + " Dune\n",
+                "league.cfg line 6: the public key of member 21:1/300 has 63 characters, not 64 "
+                "lower-case hex digits; copy it again from what its sysop's sprizzle-league "
+                "keygen printed"},
+        Mistake{"oneKeyForTwoMembers", kBase + "member 21:1/300 " + kKeyB + " C\n",
+                "league.cfg: members 21:1/200 and 21:1/300 have the same public key, so either "
+                "could speak for the other; each BBS makes its own with sprizzle-league keygen"},
         Mistake{"boxOfUnknownMember", kBase + "box 21:1/300 /b\n",
                 "league.cfg line 6: box for 21:1/300, which no member line above names"},
         Mistake{"boxWithoutFolder", kBase + "box 21:1/200\n",
@@ -105,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "league.cfg: no inbound line; add one, for example \"inbound "
                 "/var/spool/ftn/inb\""},
         Mistake{"noMembers", "address 21:1/100\nname A\noutbound /o\ninbound /i\n",
-                "league.cfg: no member line; add one, for example \"member 21:1/200 Sea Breeze "
-                "BBS\""}),
+                "league.cfg: no member line; add one, for example \"member 21:1/200 <its public "
+                "key> Sea Breeze BBS\""}),
     [](const ::testing::TestParamInfo<Mistake>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
+#include "league/signing.h"
+
 namespace {
+
+constexpr const char* kEpoch = "20261201000000-0123456789abcdef";
 
 league::Packet sample() {
   league::Packet p;
   p.from = {21, 1, 100, 0};
   p.bbsName = "Harbour Lights BBS";
+  p.epoch = kEpoch;
   p.sequence = 42;
   p.month = {2026, 12};
   p.written = "2026-12-21 01:35:16";
@@ -20,9 +26,10 @@ league::Packet sample() {
 }
 
 const std::string kSampleText =
-    "SPRIZZLE LEAGUE PACKET 1\n"
+    "SPRIZZLE LEAGUE PACKET 2\n"
     "from 21:1/100\n"
     "bbs Harbour Lights BBS\n"
+    "epoch 20261201000000-0123456789abcdef\n"
     "sequence 42\n"
     "month 2026-12\n"
     "written 2026-12-21 01:35:16\n"
@@ -39,12 +46,37 @@ std::string sealed(const std::string& body) {
   return body + "end " + seal + "\n";
 }
 
-TEST(LeaguePacket, isWrittenLineByLineAndReadBack) {
-  const std::string text = league::packetText(sample());
-  EXPECT_EQ(text, sealed(kSampleText));
+league::KeyPair keyOf(unsigned char seed) {
+  std::array<unsigned char, 32> bytes{};
+  bytes.fill(seed);
+  return league::keyPairFromSeed(bytes);
+}
+
+const league::KeyPair& harbour() {
+  static const league::KeyPair pair = keyOf(1);
+  return pair;
+}
+const league::KeyPair& seaBreeze() {
+  static const league::KeyPair pair = keyOf(2);
+  return pair;
+}
+
+// Sealed and signed with the key, as an honest writer or a forger with its own key would.
+std::string signedWith(const std::string& body, const league::KeyPair& key) {
+  const std::string text = sealed(body);
+  return text + "signature " + league::signatureText(text, key.secretKey) + "\n";
+}
+
+TEST(LeaguePacket, isWrittenLineByLineSignedAndReadBack) {
+  EXPECT_EQ(league::packetText(sample()), sealed(kSampleText));
+  const std::string text = league::signedPacketText(sample(), harbour().secretKey);
+  EXPECT_EQ(text, signedWith(kSampleText, harbour()));
   const league::PacketRead read = league::readPacket(text);
   ASSERT_TRUE(read.packet) << read.problem;
   EXPECT_EQ(*read.packet, sample());
+  EXPECT_EQ(read.version, 2);
+  EXPECT_TRUE(league::signedBy(read, harbour().publicKey));
+  EXPECT_FALSE(league::signedBy(read, seaBreeze().publicKey));
 }
 
 TEST(LeaguePacket, crcIsTheZipOne) { EXPECT_EQ(league::crc32("123456789"), 0xCBF43926u); }
@@ -53,7 +85,8 @@ TEST(LeaguePacket, writerCleansAndBoundsNamesSoTheyReadBack) {
   league::Packet p = sample();
   p.bbsName = "\x1b[2J" + std::string(50, 'B');
   p.entries = {{5, "  Eve\x1b[31m\r\nRed  "}, {4, std::string(40, 'n')}, {3, "\x07\x07"}};
-  const league::PacketRead read = league::readPacket(league::packetText(p));
+  const league::PacketRead read =
+      league::readPacket(league::signedPacketText(p, harbour().secretKey));
   ASSERT_TRUE(read.packet) << read.problem;
   EXPECT_EQ(read.packet->bbsName, "[2J" + std::string(37, 'B'));
   EXPECT_EQ(read.packet->entries[0].name, "Eve[31mRed");
@@ -64,24 +97,90 @@ TEST(LeaguePacket, writerCleansAndBoundsNamesSoTheyReadBack) {
 TEST(LeaguePacket, writerKeepsTenEntries) {
   league::Packet p = sample();
   p.entries.assign(12, {1, "X"});
-  const league::PacketRead read = league::readPacket(league::packetText(p));
+  const league::PacketRead read =
+      league::readPacket(league::signedPacketText(p, harbour().secretKey));
   ASSERT_TRUE(read.packet) << read.problem;
   EXPECT_EQ(read.packet->entries.size(), 10u);
 }
 
 TEST(LeaguePacket, everyCutShortCopyIsRefused) {
-  const std::string text = league::packetText(sample());
+  const std::string text = league::signedPacketText(sample(), harbour().secretKey);
   for (size_t length = 0; length < text.size(); ++length)
     EXPECT_FALSE(league::readPacket(text.substr(0, length)).packet) << "cut at " << length;
 }
 
+// Whether the reader refuses it or its signature fails, no changed byte is taken as the
+// sender's, the bytes of the signature itself included.
 TEST(LeaguePacket, everyChangedByteIsRefused) {
-  const std::string text = league::packetText(sample());
-  for (size_t at = 0; at < text.size(); ++at) {
-    std::string damaged = text;
-    damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
-    EXPECT_FALSE(league::readPacket(damaged).packet) << "byte " << at;
-  }
+  const std::string text = league::signedPacketText(sample(), harbour().secretKey);
+  for (size_t at = 0; at < text.size(); ++at)
+    for (const unsigned char flip : {0x20, 0x01}) {
+      std::string damaged = text;
+      damaged[at] = static_cast<char>(damaged[at] ^ flip);
+      EXPECT_FALSE(league::signedBy(league::readPacket(damaged), harbour().publicKey))
+          << "byte " << at << " flipped by " << int(flip);
+    }
+}
+
+struct SignatureCase {
+  const char* name;
+  std::string bytes;
+  std::string problem;  // the reader's refusal, or empty when only the signature fails
+};
+
+std::string withForgedLine(const std::string& line, const std::string& with) {
+  const std::string genuine = signedWith(kSampleText, harbour());
+  const std::string signature = genuine.substr(genuine.find("signature "));
+  std::string body = kSampleText;
+  body.replace(body.find(line), line.size(), with);
+  // Sealed again, so only the signature can tell.
+  return sealed(body) + signature;
+}
+
+class LeaguePacketSignature : public ::testing::TestWithParam<SignatureCase> {};
+
+TEST_P(LeaguePacketSignature, isNotTakenAsHarbourLights) {
+  const league::PacketRead read = league::readPacket(GetParam().bytes);
+  EXPECT_EQ(read.problem, GetParam().problem);
+  EXPECT_EQ(read.packet.has_value(), GetParam().problem.empty());
+  EXPECT_FALSE(league::signedBy(read, harbour().publicKey));
+}
+
+const std::string kGenuine = signedWith(kSampleText, harbour());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeaguePacketSignature,
+    ::testing::Values(
+        SignatureCase{"signedByAnotherMember", signedWith(kSampleText, seaBreeze()), ""},
+        SignatureCase{"changedScoreResealed", withForgedLine("entry 57", "entry 99999"), ""},
+        SignatureCase{"higherSequenceResealed", withForgedLine("sequence 42", "sequence 1000"),
+                      ""},
+        SignatureCase{"signatureCutShort", kGenuine.substr(0, kGenuine.size() - 3) + "\n",
+                      "no valid signature line"},
+        SignatureCase{"signatureCutOff", kGenuine.substr(0, kGenuine.size() - 1),
+                      "cut short (in its signature line)"},
+        SignatureCase{"noSignature", sealed(kSampleText), "cut short (no signature line)"},
+        SignatureCase{"upperCaseSignature",
+                      sealed(kSampleText) + "signature " + std::string(128, 'A') + "\n",
+                      "no valid signature line"},
+        SignatureCase{"bytesAfterSignature", kGenuine + "entry 99 Mallory\n",
+                      "bytes after its signature line"}),
+    [](const ::testing::TestParamInfo<SignatureCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// The format before signatures is still read, so that this BBS's own tables of that time load,
+// but no key verifies it.
+TEST(LeaguePacket, unsignedOldFormatIsReadButNeverSigned) {
+  std::string body = kSampleText;
+  body.replace(body.find("PACKET 2"), 8, "PACKET 1");
+  body.erase(body.find("epoch "), std::string("epoch ").size() + 32);
+  const league::PacketRead read = league::readPacket(sealed(body));
+  ASSERT_TRUE(read.packet) << read.problem;
+  EXPECT_EQ(read.version, 1);
+  EXPECT_EQ(read.packet->epoch, "");
+  EXPECT_EQ(read.packet->entries, sample().entries);
+  EXPECT_FALSE(league::signedBy(read, harbour().publicKey));
 }
 
 struct Damage {
@@ -109,8 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Damage{"empty", "", "not a league packet"},
         Damage{"garbage", "\x89PNG\r\n\x1a\n", "not a league packet"},
-        Damage{"laterVersion", replaced("PACKET 1", "PACKET 2"),
+        Damage{"laterVersion", replaced("PACKET 2", "PACKET 3"),
                "a packet format this program does not know"},
+        Damage{"noEpoch", replaced("epoch 20261201000000-0123456789abcdef\n", ""),
+               "no valid epoch"},
+        Damage{"epochWithoutRandomPart",
+               replaced("epoch 20261201000000-0123456789abcdef", "epoch 20261201000000"),
+               "no valid epoch"},
         Damage{"badSender", replaced("from 21:1/100", "from 21:1"), "no valid sender address"},
         Damage{"escapeInBbsName", replaced("bbs Harbour", "bbs \x1b[2JHarbour"),
                "no valid BBS name"},
@@ -130,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "entry 1 X\nentry 1 X\nentry 1 X\nentry 1 X\nentry 1 X\nentry 1 X\n"),
                "more than ten entries"},
         Damage{"noEndLine", kSampleText, "cut short (no end line)"},
-        Damage{"wrongSeal", kSampleText + "end 00000000\n", "damaged (its check sum is wrong)"},
+        Damage{"wrongSeal", kSampleText + "end 00000000\n", "its check sum is wrong"},
         Damage{"bytesAfterEnd", sealed(kSampleText) + "entry 99 Mallory\n",
                "bytes after its end line"},
         Damage{"tooBig", sealed(kSampleText + std::string(4096, '#')),

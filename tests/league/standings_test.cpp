@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,23 @@ league::Packet standing(league::Address from, const std::string& bbs, uint64_t s
 const league::Address kA{21, 1, 100, 0};
 const league::Address kB{21, 1, 200, 0};
 const league::Address kC{21, 1, 300, 0};
+
+league::KeyPair keyOf(unsigned char seed) {
+  std::array<unsigned char, 32> bytes{};
+  bytes.fill(seed);
+  return league::keyPairFromSeed(bytes);
+}
+const league::KeyPair kKeyB = keyOf(2);
+const league::KeyPair kKeyC = keyOf(3);
+constexpr const char* kEpoch = "20261201000000-00000000000000bb";
+
+league::Packet withEpoch(league::Packet p) {
+  p.epoch = kEpoch;
+  return p;
+}
+std::string signedBy(const league::Packet& p, const league::KeyPair& key) {
+  return league::signedPacketText(p, key.secretKey);
+}
 
 std::vector<std::string> names(const std::vector<league::LeagueEntry>& ten) {
   std::vector<std::string> out;
@@ -106,7 +124,8 @@ TEST(LeagueBulletin, plainShowsEachEntryWithItsBbsAndEveryMember) {
 }
 
 TEST(LeagueBulletin, namesFromOtherBbsesReachNoScreenAsControls) {
-  const std::string evil = "\x1b[2J\x1b]0;owned\x07" + std::string(60, 'E');
+  // 0x9B is the one-byte control sequence introducer of 8-bit terminals, 0x9D the OSC.
+  const std::string evil = "\x1b[2J\x1b]0;owned\x07\x9b" "2J\x9d\x80" + std::string(60, 'E');
   league::Packet p = standing(kB, evil, 1, {{5, evil}});
   p.high.name = evil;
   const auto texts = league::leagueBulletins(input({p}));
@@ -114,6 +133,13 @@ TEST(LeagueBulletin, namesFromOtherBbsesReachNoScreenAsControls) {
     EXPECT_LE(line.size(), 79u) << line;
     for (char c : line) EXPECT_GE(static_cast<unsigned char>(c), 32) << line;
   }
+  for (const std::string* text : {&texts.plain, &texts.ansi})
+    for (char c : *text) {
+      const auto code = static_cast<unsigned char>(c);
+      EXPECT_FALSE(code >= 0x80 && code <= 0x9F) << "C1 byte " << int(code);
+    }
+  // Shown as the nearest letter to the PC's glyph, not dropped: cent, yen, C with a cedilla.
+  EXPECT_NE(texts.plain.find("owned" "c2JYC"), std::string::npos) << texts.plain;
   // The ANSI bulletin's only escapes are its colours.
   std::string ansi = texts.ansi;
   for (const char* colour : {"\x1b[1;37;40m", "\x1b[1;32;40m", "\x1b[1;33;40m", "\x1b[0;37;40m",
@@ -161,8 +187,8 @@ TEST_F(LeagueTables, aPacketGoesToTheTableOfItsOwnMonth) {
   EXPECT_EQ(league::placeOf(files, {2026, 11}, table), league::Place::kOther);
   EXPECT_EQ(league::placeOf(files, {2028, 1}, table), league::Place::kOther);
 
-  league::Packet late = standing(kB, "B", 4, {{9, "Late"}});
-  ASSERT_TRUE(league::storeByMonth(files, late, table));
+  league::Packet late = withEpoch(standing(kB, "B", 4, {{9, "Late"}}));
+  ASSERT_TRUE(league::storeByMonth(files, late, table, signedBy(late, kKeyB)));
   EXPECT_EQ(contents("league/last/month"), "2026-12\n");
   EXPECT_EQ(league::readTable(files, "league/last"), std::vector<league::Packet>{late});
   EXPECT_TRUE(league::readTable(files, "league/current").empty());
@@ -179,11 +205,14 @@ TEST_F(LeagueTables, aMemberWithABoxIsTakenFromItsOwnBoxOnly) {
   config.address = kA;
   config.name = "A";
   config.inbound = config.unsecureInbound = "in";
-  config.members = {{kB, "B", "box-b"}, {kC, "C", ""}};
+  config.members = {{kB, "B", "box-b", kKeyB.publicKey}, {kC, "C", "", kKeyC.publicKey}};
   put("in/.keep", "");
-  put("box-b/league-21-1-200-00000001.lgp", league::packetText(standing(kB, "B", 1, {{5, "Bea"}})));
-  put("box-b/league-21-1-300-00000001.lgp", league::packetText(standing(kC, "C", 1, {{7, "Cy"}})));
-  put("in/league-21-1-200-00000002.lgp", league::packetText(standing(kB, "B", 2, {{6, "Bob"}})));
+  put("box-b/league-21-1-200-00000001.lgp",
+      signedBy(withEpoch(standing(kB, "B", 1, {{5, "Bea"}})), kKeyB));
+  put("box-b/league-21-1-300-00000001.lgp",
+      signedBy(withEpoch(standing(kC, "C", 1, {{7, "Cy"}})), kKeyC));
+  put("in/league-21-1-200-00000002.lgp",
+      signedBy(withEpoch(standing(kB, "B", 2, {{6, "Bob"}})), kKeyB));
   testing_support::FakeClock clock;
   const league::Log log(files, config, clock);
 
@@ -191,7 +220,7 @@ TEST_F(LeagueTables, aMemberWithABoxIsTakenFromItsOwnBoxOnly) {
   EXPECT_EQ(counts.imported, 1);
   EXPECT_EQ(counts.refused, 2);
   EXPECT_EQ(league::readTable(files, "league/current"),
-            std::vector<league::Packet>{standing(kB, "B", 1, {{5, "Bea"}})});
+            std::vector<league::Packet>{withEpoch(standing(kB, "B", 1, {{5, "Bea"}}))});
   const std::string logged = contents(config.log);
   EXPECT_NE(logged.find("league-21-1-300-00000001.lgp: it says it is from 21:1/300 but came in "
                         "the box of 21:1/200"),
