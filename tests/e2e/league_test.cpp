@@ -3,6 +3,7 @@
 // binkd carrying the packets between them on loopback ports.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -66,12 +67,17 @@ class League : public ::testing::Test {
     a = std::make_unique<Bbs>(root_, 'a', "21:1/100", "Harbour Lights BBS");
     b = std::make_unique<Bbs>(root_, 'b', "21:1/200", "Sea Breeze BBS");
     c = std::make_unique<Bbs>(root_, 'c', "21:1/300", "Dune Top BBS");
-    std::vector<std::pair<std::string, int>> hosts;
     for (Bbs* bbs : all()) {
       bbs->setPort(league::freeLoopbackPort());
-      hosts.emplace_back("bbs-" + std::string(1, bbs->letter()) + ".example", bbs->port());
+      hosts_.emplace_back("bbs-" + std::string(1, bbs->letter()) + ".example", bbs->port());
+      // Each BBS makes its key pair, and the others list its public key where the guide has
+      // the example's.
+      keys_.emplace_back(league::guideExampleKey(bbs->name()), league::makeKey(bbs->door().path()));
     }
-    for (Bbs* bbs : all()) bbs->configure(hosts);
+    configureAll(true);
+  }
+  void configureAll(bool boxes) {
+    for (Bbs* bbs : all()) bbs->configure(hosts_, keys_, boxes);
   }
   ~League() override {
     // The daemons first, whatever the test did.
@@ -117,8 +123,7 @@ class League : public ::testing::Test {
 
   ::testing::AssertionResult waitForEveryDelivery() {
     for (Bbs* bbs : all())
-      if (auto r = waitForPackets(bbs->ftn("inbound"), 2); !r)
-        return r << "; binkd log of " << bbs->name() << ":\n" << bbs->binkdLog();
+      if (auto r = waitForReceived(*bbs, 2); !r) return r;
     return ::testing::AssertionSuccess();
   }
 
@@ -134,8 +139,23 @@ class League : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+  ::testing::AssertionResult waitForReceived(const Bbs& bbs, size_t count) {
+    const Deadline deadline(kDeliveryTimeout);
+    while (bbs.received().size() < count) {
+      if (deadline.expired())
+        return ::testing::AssertionFailure() << bbs.name() << " received "
+                                             << bbs.received().size() << " packets, not " << count
+                                             << "; its binkd log:\n"
+                                             << bbs.binkdLog();
+      std::this_thread::sleep_for(200ms);
+    }
+    return ::testing::AssertionSuccess();
+  }
+
   std::string root_;
   std::unique_ptr<Bbs> a, b, c;
+  std::vector<std::pair<std::string, int>> hosts_;
+  std::vector<std::pair<std::string, std::string>> keys_;
 };
 
 TEST_F(League, threeBbsesShowOneTopTenAndTheNextMonthOnlyTheNewStandings) {
@@ -158,7 +178,7 @@ TEST_F(League, threeBbsesShowOneTopTenAndTheNextMonthOnlyTheNewStandings) {
       EXPECT_TRUE(showsPlayer(bulletin, player, home->name().substr(0, 10)))
           << player << " on " << bbs->name() << ":\n"
           << bulletin;
-    EXPECT_TRUE(packetsIn(bbs->ftn("inbound")).empty()) << bbs->name();
+    EXPECT_TRUE(bbs->received().empty()) << bbs->name();
     EXPECT_EQ(readFile(bbs->bulletinCopy("league.txt")), bulletin);
     EXPECT_EQ(readFile(bbs->bulletinCopy("league.ans")), bbs->door().read("leagueG.blt"));
   }
@@ -172,9 +192,9 @@ TEST_F(League, threeBbsesShowOneTopTenAndTheNextMonthOnlyTheNewStandings) {
       {a.get(), "Ada Newcomer"}, {b.get(), "Bob Newcomer"}, {c.get(), "Cora Newcomer"}};
   for (const auto& [bbs, player] : january) ASSERT_NO_FATAL_FAILURE(play(*bbs, player, kJanuary));
   for (Bbs* bbs : all()) ASSERT_NO_FATAL_FAILURE(runLeague(*bbs, "export", kJanuary));
-  ASSERT_TRUE(waitForPackets(a->ftn("inbound"), 1));
-  ASSERT_TRUE(waitForPackets(c->ftn("inbound"), 1));
-  EXPECT_EQ(packetsIn(a->ftn("inbound")), std::vector<std::string>{"league-21-1-300-00000002.lgp"});
+  ASSERT_TRUE(waitForReceived(*a, 1));
+  ASSERT_TRUE(waitForReceived(*c, 1));
+  EXPECT_EQ(packetsIn(a->boxOf('c')), std::vector<std::string>{"league-21-1-300-00000002.lgp"});
   EXPECT_EQ(packetsIn(b->door().pathOf("league/out/21-1-100")),
             std::vector<std::string>{"league-21-1-200-00000002.lgp"});
   EXPECT_NE(readFile(b->ftn("outbound/00010064.flo")).find("league-21-1-200-00000002.lgp"),
@@ -212,14 +232,15 @@ TEST_F(League, threeBbsesShowOneTopTenAndTheNextMonthOnlyTheNewStandings) {
 class ImpostorDoor {
  public:
   ImpostorDoor(const std::string& address, const std::string& name, const std::string& player,
-               const std::string& outbound) {
+               const std::string& outbound, const std::string& seaBreezeKey) {
     dir.writeGameFiles("12-05-2026", 12);
     std::string list = "SPRZL33.BLT\r\n 999 ," + player + "\r\n";
     for (int i = 0; i < 9; ++i) list += " 0 ,NO NAME\r\n";
     dir.write("sprzl33.bul", list);
     dir.write("league.cfg", "address " + address + "\nname " + name + "\noutbound " + outbound +
                                 "\ninbound " + dir.pathOf("in") +
-                                "\nmember 21:1/200 Sea Breeze BBS\n");
+                                "\nmember 21:1/200 " + seaBreezeKey + " Sea Breeze BBS\n");
+    league::makeKey(dir.path());
   }
   DoorDir dir;
 };
@@ -233,13 +254,15 @@ TEST_F(League, strangersAndDamagedAndRepeatedPacketsAreRefusedAndLoggedWhileTheR
   ASSERT_NO_FATAL_FAILURE(runLeague(*a, "export", kDecember));
 
   // A BBS outside the league whose packet a member's binkd carries in a password session.
-  ImpostorDoor outsider("21:1/999", "Outsider BBS", "Otto Outsider", a->ftn("outbound"));
+  ImpostorDoor outsider("21:1/999", "Outsider BBS", "Otto Outsider", a->ftn("outbound"),
+                        keys_[1].second);
   ASSERT_EQ(league::runLeague(outsider.dir.path(), "export", kDecember).status, 0);
 
   // A system without a password that calls Sea Breeze with a packet made out as Harbour
   // Lights', numbered well above Harbour Lights' own.
   const std::string stranger = root_ + "/stranger";
-  ImpostorDoor spoof("21:1/100", "Harbour Lights BBS", "Mallory Fake", stranger + "/outbound");
+  ImpostorDoor spoof("21:1/100", "Harbour Lights BBS", "Mallory Fake", stranger + "/outbound",
+                     keys_[1].second);
   std::filesystem::create_directories(spoof.dir.pathOf("league"));
   league::writeFile(spoof.dir.pathOf("league/sequence"), "50\n");
   ASSERT_EQ(league::runLeague(spoof.dir.path(), "export", kDecember).status, 0);
@@ -250,14 +273,14 @@ TEST_F(League, strangersAndDamagedAndRepeatedPacketsAreRefusedAndLoggedWhileTheR
   league::Daemon call({league::binkdProgram(), "-p", stranger + "/binkd.conf"},
                       stranger + "/binkd.out");
 
-  ASSERT_TRUE(waitForPackets(b->ftn("inbound"), 2)) << b->binkdLog();
+  ASSERT_TRUE(waitForReceived(*b, 2));
   ASSERT_TRUE(waitForPackets(b->ftn("unsecure"), 1))
       << readFile(stranger + "/binkd.out") << readFile(stranger + "/binkd.log");
-  ASSERT_TRUE(waitForPackets(c->ftn("inbound"), 1)) << c->binkdLog();
+  ASSERT_TRUE(waitForReceived(*c, 1));
   // What a broken transfer or a broken disk leaves in the secure inbound.
   const std::string genuine = a->door().read("league/current/21-1-100.lgp");
   league::writeFile(b->ftn("inbound/league-21-1-300-00000009.lgp"),
-                    genuine.substr(0, genuine.size() - 12));
+                    genuine.substr(0, genuine.rfind("\nend ") + 8));
   league::writeFile(b->ftn("inbound/league-21-1-300-00000010.lgp"), "\x1f\x8b\x08\0garbage\xff");
 
   for (Bbs* bbs : {b.get(), c.get()}) ASSERT_NO_FATAL_FAILURE(runLeague(*bbs, "import", kDecember));
@@ -270,7 +293,7 @@ TEST_F(League, strangersAndDamagedAndRepeatedPacketsAreRefusedAndLoggedWhileTheR
   for (const std::string& refusal :
        {"refused " + b->ftn("unsecure/league-21-1-100-00000051.lgp") +
             ": it came in a session without a password (the non-secure inbound)",
-        "refused " + b->ftn("inbound/league-21-1-999-00000001.lgp") +
+        "refused " + b->boxOf('a') + "/league-21-1-999-00000001.lgp" +
             ": it is from 21:1/999, which is not a member of this league",
         "refused " + b->ftn("inbound/league-21-1-300-00000009.lgp") +
             ": damaged: cut short (no end line)",
@@ -280,21 +303,21 @@ TEST_F(League, strangersAndDamagedAndRepeatedPacketsAreRefusedAndLoggedWhileTheR
   EXPECT_NE(log.find("import: 1 imported, 0 duplicates dropped, 4 refused, 0 held"),
             std::string::npos)
       << log;
-  EXPECT_TRUE(packetsIn(b->ftn("inbound")).empty());
+  EXPECT_TRUE(b->received().empty());
   EXPECT_TRUE(packetsIn(b->ftn("unsecure")).empty());
   EXPECT_EQ(packetsIn(b->door().pathOf("league/refused")).size(), 4u);
 
   // The same packet once more, queued again on Harbour Lights and carried by binkd.
   league::writeFile(a->door().pathOf("league/out/21-1-200/league-21-1-100-00000001.lgp"), genuine);
   ASSERT_NO_FATAL_FAILURE(runLeague(*a, "import", kDecember));
-  ASSERT_TRUE(waitForPackets(b->ftn("inbound"), 1)) << a->binkdLog();
+  ASSERT_TRUE(waitForReceived(*b, 1)) << a->binkdLog();
   ASSERT_NO_FATAL_FAILURE(runLeague(*b, "import", kDecember));
-  EXPECT_NE(logOf(*b).find("dropped " + b->ftn("inbound/league-21-1-100-00000001.lgp") +
+  EXPECT_NE(logOf(*b).find("dropped " + b->boxOf('a') + "/league-21-1-100-00000001.lgp" +
                            ": sequence 1 of 21:1/100 is not newer than 1, already imported"),
             std::string::npos)
       << logOf(*b);
   EXPECT_EQ(withoutDateLine(b->door().read("league.blt")), withoutDateLine(bulletin));
-  EXPECT_TRUE(packetsIn(b->ftn("inbound")).empty());
+  EXPECT_TRUE(b->received().empty());
   league::record("Sea Breeze's league.log after the faults", logOf(*b));
   league::record("Sea Breeze's league.blt after the faults", b->door().read("league.blt"));
 }
@@ -345,6 +368,184 @@ TEST_F(League, aMemberWhoseClockIsADayBehindLandsInTheMonthItsPacketNames) {
                  b->door().read("league.blt"));
   league::record("leaguelm.blt on Sea Breeze once its clock reached January",
                  b->door().read("leaguelm.blt"));
+}
+
+
+// The forgery between members, with real binkd and no boxes: Sea Breeze writes a
+// standing in Harbour Lights' name, numbered far ahead, and its own binkd carries it to Dune Top
+// in a password session. Only the signature tells it from Harbour Lights' own.
+TEST_F(League, aMemberForgingAnothersStandingWithoutBoxesIsRefusedAndTheGenuineOneTaken) {
+  configureAll(false);
+  for (Bbs* bbs : all()) bbs->door().writeGameFiles("12-05-2026", 12);
+  startAll();
+  // The forger's door: Harbour Lights' address and name, Sea Breeze's own key.
+  ImpostorDoor forger("21:1/100", "Harbour Lights BBS", "Forger", root_ + "/forger-outbound",
+                      keys_[1].second);
+  std::filesystem::copy_file(b->door().pathOf("league.key"), forger.dir.pathOf("league.key"),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(forger.dir.pathOf("league"));
+  league::writeFile(forger.dir.pathOf("league/sequence"), "999\n");
+  ASSERT_EQ(league::runLeague(forger.dir.path(), "export", kDecember).status, 0);
+  const std::string forged = forger.dir.read("league/current/21-1-100.lgp");
+  ASSERT_NE(forged.find("sequence 1000\n"), std::string::npos) << forged;
+  // Queued on Sea Breeze for Dune Top; Sea Breeze's next run attaches it.
+  std::filesystem::create_directories(b->door().pathOf("league/out/21-1-300"));
+  league::writeFile(b->door().pathOf("league/out/21-1-300/league-21-1-100-00001000.lgp"), forged);
+  ASSERT_NO_FATAL_FAILURE(runLeague(*b, "import", kDecember));
+  ASSERT_TRUE(waitForPackets(c->ftn("inbound"), 1)) << b->binkdLog();
+  ASSERT_NO_FATAL_FAILURE(runLeague(*c, "import", kDecember));
+  EXPECT_NE(logOf(*c).find("refused " + c->ftn("inbound/league-21-1-100-00001000.lgp") +
+                           ": its signature does not verify with the public key league.cfg "
+                           "gives for 21:1/100: another BBS wrote it, or it was changed on the "
+                           "way"),
+            std::string::npos)
+      << logOf(*c);
+  EXPECT_EQ(c->door().read("league.blt").find("Forger"), std::string::npos);
+
+  // Harbour Lights' own standing, numbered far below the forgery, is taken all the same.
+  ASSERT_NO_FATAL_FAILURE(play(*a, "Ann Archer", kDecember));
+  ASSERT_NO_FATAL_FAILURE(runLeague(*a, "export", kDecember));
+  ASSERT_TRUE(waitForPackets(c->ftn("inbound"), 1)) << a->binkdLog();
+  ASSERT_NO_FATAL_FAILURE(runLeague(*c, "import", kDecember));
+  EXPECT_NE(logOf(*c).find("import: 1 imported, 0 duplicates dropped, 0 refused, 0 held"),
+            std::string::npos)
+      << logOf(*c);
+  const std::vector<std::string> rows = linesOf(c->door().read("league.blt"));
+  ASSERT_GT(rows.size(), 4u);
+  EXPECT_NE(rows[4].find("1. Ann Archer"), std::string::npos) << rows[4];
+  EXPECT_NE(rows[4].find("Harbour Lights"), std::string::npos) << rows[4];
+  league::record("Dune Top's league.log after the forgery", logOf(*c));
+}
+
+// binkd killed with SIGKILL while it calls Sea Breeze: its call flag stays behind. Started again
+// as the guide says, it calls at its next look and delivers, once.
+TEST_F(League, binkdKilledInACallAndStartedAgainDeliversAtItsNextPollOnce) {
+  for (Bbs* bbs : all()) bbs->door().writeGameFiles("12-05-2026", 12);
+  a->startBinkd();
+  // Sea Breeze's port answers and then says nothing, so Harbour Lights' call hangs.
+  league::Daemon silent({"socat", "TCP-LISTEN:" + std::to_string(b->port()) +
+                                      ",bind=127.0.0.1,reuseaddr,fork",
+                         "EXEC:sleep 600"},
+                        root_ + "/socat.out");
+  ASSERT_NO_FATAL_FAILURE(play(*a, "Ann Archer", kDecember));
+  ASSERT_NO_FATAL_FAILURE(runLeague(*a, "export", kDecember));
+  const std::string callFlag = a->ftn("outbound/000100c8.csy");
+  const Deadline called(kDeliveryTimeout);
+  while (!std::filesystem::exists(callFlag) && !called.expired()) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(std::filesystem::exists(callFlag)) << a->binkdLog();
+  a->crashBinkd();
+  ASSERT_TRUE(std::filesystem::exists(callFlag)) << "the killed binkd left no flag to clear";
+  const std::string before = a->binkdLog();
+
+  silent.crash();
+  b->startBinkd();
+  a->startBinkd();
+  ASSERT_TRUE(waitForPackets(b->boxOf('a'), 1));
+  const std::string after = a->binkdLog().substr(before.size());
+  EXPECT_EQ(after.find("busy"), std::string::npos) << after;
+  EXPECT_NE(logOf(*a).find("removed the stale flag " + callFlag), std::string::npos) << logOf(*a);
+  ASSERT_NO_FATAL_FAILURE(runLeague(*b, "import", kDecember));
+  EXPECT_NE(logOf(*b).find("import: 1 imported, 0 duplicates dropped, 0 refused, 0 held"),
+            std::string::npos)
+      << logOf(*b);
+  EXPECT_TRUE(showsPlayer(b->door().read("league.blt"), "Ann Archer", "Harbour Lights"));
+  // Once: nothing more waits for Sea Breeze, and nothing more arrives.
+  std::this_thread::sleep_for(15s);
+  EXPECT_TRUE(packetsIn(a->door().pathOf("league/out/21-1-200")).empty());
+  EXPECT_TRUE(b->received().empty()) << b->binkdLog();
+}
+
+// A busy flag whose process is gone holds nothing: the export attaches at once instead of
+// waiting for it, and says what it removed.
+TEST_F(League, anExportMeetingTheBusyFlagOfADeadProcessGoesAheadAtOnce) {
+  a->door().writeGameFiles("12-05-2026", 12);
+  const pid_t gone = league::deadPid();
+  const std::string flag = a->ftn("outbound/000100c8.bsy");
+  league::writeFile(flag, std::to_string(gone) + "\n");
+  league::LeagueRun run(a->door().path(), "export", kDecember);
+  const league::LeagueResult result = run.wait();
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(readFile(a->ftn("outbound/000100c8.flo")).find("league-21-1-100-00000001.lgp"),
+            std::string::npos);
+  EXPECT_NE(logOf(*a).find("removed the stale flag " + flag + ": its process " +
+                           std::to_string(gone) + " is not running"),
+            std::string::npos)
+      << logOf(*a);
+  EXPECT_EQ(logOf(*a).find("busy"), std::string::npos) << logOf(*a);
+  EXPECT_FALSE(std::filesystem::exists(flag));
+}
+
+// While a league run waits for binkd to let go of a member, the door's lock is free: a caller
+// plays meanwhile. The flag is this test's, whose process runs.
+TEST_F(League, aCallerPlaysWhileALeagueRunWaitsForABusyBinkd) {
+  a->door().writeGameFiles("12-05-2026", 12);
+  const std::string flag = a->ftn("outbound/000100c8.bsy");
+  league::writeFile(flag, std::to_string(::getpid()) + "\n");
+  league::LeagueRun run(a->door().path(), "export", kDecember);
+  const Deadline exported(stepDeadline());
+  while (logOf(*a).find("exported ") == std::string::npos && !exported.expired())
+    std::this_thread::sleep_for(20ms);
+  ASSERT_NE(logOf(*a).find("exported "), std::string::npos);
+  ASSERT_TRUE(run.running());
+  ASSERT_NO_FATAL_FAILURE(play(*a, "Ann Archer", kDecember));
+  EXPECT_TRUE(run.running()) << "the league run ended before the caller was done";
+  std::filesystem::remove(flag);
+  const league::LeagueResult result = run.wait();
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(readFile(a->ftn("outbound/000100c8.flo")).find("league-21-1-100-00000001.lgp"),
+            std::string::npos);
+}
+
+// A stranger's 1 GiB file (sparse: it takes no disk) in both inbounds is not read whole: the
+// import's memory stays small, the files are deleted with a line each, nothing is kept.
+TEST_F(League, aHugeFileInTheInboundIsDeletedWithoutBeingRead) {
+  b->door().writeGameFiles("12-05-2026", 12);
+  for (const std::string& path : {b->ftn("inbound/league-21-1-100-00000009.lgp"),
+                                  b->ftn("unsecure/league-21-1-300-00000009.lgp")}) {
+    league::writeFile(path, "");
+    std::filesystem::resize_file(path, 1ull << 30);
+  }
+  const league::LeagueResult result = b->league("import", kDecember);
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_LT(result.maxResidentKb, 64 * 1024) << "kilobytes at the peak";
+  EXPECT_TRUE(packetsIn(b->ftn("inbound")).empty());
+  EXPECT_TRUE(packetsIn(b->ftn("unsecure")).empty());
+  EXPECT_TRUE(packetsIn(b->door().pathOf("league/refused")).empty());
+  EXPECT_NE(logOf(*b).find("deleted " + b->ftn("inbound/league-21-1-100-00000009.lgp") +
+                           ": larger than a league packet can be (4096 bytes), so not kept"),
+            std::string::npos)
+      << logOf(*b);
+  EXPECT_NE(logOf(*b).find("import: 0 imported, 0 duplicates dropped, 2 refused, 0 held"),
+            std::string::npos)
+      << logOf(*b);
+}
+
+// Harbour Lights loses its league folder: its next export is of a new epoch from sequence 1,
+// which both BBSes log, and Sea Breeze takes it instead of dropping it as a replay.
+TEST_F(League, aMemberWhoseLeagueStateWasLostIsTakenAgainInANewEpoch) {
+  for (Bbs* bbs : all()) bbs->door().writeGameFiles("12-05-2026", 12);
+  startAll();
+  ASSERT_NO_FATAL_FAILURE(play(*a, "Ann Archer", kDecember));
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(runLeague(*a, "export", kDecember));
+  ASSERT_TRUE(waitForReceived(*b, 2));
+  ASSERT_NO_FATAL_FAILURE(runLeague(*b, "import", kDecember));
+
+  std::filesystem::remove_all(a->door().pathOf("league"));
+  ASSERT_NO_FATAL_FAILURE(play(*a, "Al Anchor", kDecember));
+  ASSERT_NO_FATAL_FAILURE(runLeague(*a, "export", "@2026-12-06 11:00:00"));
+  EXPECT_NE(logOf(*a).find("this BBS had no league state"), std::string::npos) << logOf(*a);
+  ASSERT_TRUE(waitForReceived(*b, 1));
+  ASSERT_EQ(b->received(), std::vector<std::string>{"league-21-1-100-00000001.lgp"});
+  ASSERT_NO_FATAL_FAILURE(runLeague(*b, "import", "@2026-12-06 11:05:00"));
+  EXPECT_NE(logOf(*b).find("import: 1 imported, 0 duplicates dropped, 0 refused, 0 held"),
+            std::string::npos)
+      << logOf(*b);
+  EXPECT_NE(logOf(*b).find("of 21:1/100 in " + b->boxOf('a') +
+                           "/league-21-1-100-00000001.lgp (the last taken was "),
+            std::string::npos)
+      << logOf(*b);
+  EXPECT_TRUE(showsPlayer(b->door().read("league.blt"), "Al Anchor", "Harbour Lights"));
+  league::record("Sea Breeze's league.log with Harbour Lights' new epoch", logOf(*b));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,10 +44,10 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }
 
 // Waits for the child until the deadline; its wait status, or nothing.
-std::optional<int> reap(pid_t pid, const Deadline& deadline) {
+std::optional<int> reap(pid_t pid, const Deadline& deadline, rusage* usage = nullptr) {
   for (;;) {
     int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    const pid_t done = ::wait4(pid, &status, WNOHANG, usage);
     if (done == pid) return status;
     if (done < 0) return std::nullopt;
     if (deadline.expired()) return std::nullopt;
@@ -80,6 +81,14 @@ std::string guideFile(std::string_view name) {
   if (at == std::string::npos) throw std::runtime_error("docs/LEAGUE.md has no " + marker);
   const size_t start = at + marker.size();
   return guide.substr(start, guide.find("```\n", start) - start);
+}
+
+std::string guideExampleKey(const std::string& bbsName) {
+  const std::string guide = readFile(SPRIZZLE_LEAGUE_GUIDE);
+  const std::string marker = "| " + bbsName + " | `";
+  const size_t at = guide.find(marker);
+  if (at == std::string::npos) throw std::runtime_error("docs/LEAGUE.md has no key of " + bbsName);
+  return guide.substr(at + marker.size(), 64);
 }
 
 Daemon::Daemon(std::vector<std::string> argv, const std::string& outputFile) {
@@ -121,6 +130,17 @@ Daemon::~Daemon() {
     std::this_thread::sleep_for(10ms);
 }
 
+void Daemon::crash() {
+  if (pid_ <= 0) return;
+  ::kill(-pid_, SIGKILL);
+  reap(pid_, Deadline(10s));
+  const Deadline deadline(10s);
+  int status = 0;
+  while (::waitpid(-pid_, &status, WNOHANG) >= 0 && !deadline.expired())
+    std::this_thread::sleep_for(10ms);
+  pid_ = -1;
+}
+
 bool Daemon::running() {
   int status = 0;
   return ::waitpid(pid_, &status, WNOHANG) == 0;
@@ -132,12 +152,14 @@ Bbs::Bbs(const std::string& root, char letter, std::string address, std::string 
       letter_(letter),
       address_(std::move(address)),
       name_(std::move(name)) {
-  for (const char* folder :
-       {"ftn/outbound", "ftn/inbound", "ftn/unsecure", "ftn/temp", "bbs/bulletins"})
+  for (const char* folder : {"ftn/outbound", "ftn/inbound", "ftn/unsecure", "ftn/temp",
+                             "ftn/from-a", "ftn/from-b", "ftn/from-c", "bbs/bulletins"})
     std::filesystem::create_directories(home_ + "/" + folder);
 }
 
-void Bbs::configure(const std::vector<std::pair<std::string, int>>& hostPorts) {
+void Bbs::configure(const std::vector<std::pair<std::string, int>>& hostPorts,
+                    const std::vector<std::pair<std::string, std::string>>& keys, bool boxes) {
+  boxes_ = boxes;
   const std::string self = "bbs-" + std::string(1, letter_);
   std::string binkd = replaceAll(guideFile(self + "/ftn/binkd.conf"), "/srv/", root_ + "/");
   binkd = replaceAll(binkd, "iport 24554", "iport " + std::to_string(port_));
@@ -145,13 +167,52 @@ void Bbs::configure(const std::vector<std::pair<std::string, int>>& hostPorts) {
   binkd = replaceAll(binkd, "listen *", "listen 127.0.0.1");
   for (const auto& [host, port] : hostPorts)
     binkd = replaceAll(binkd, host, "127.0.0.1:" + std::to_string(port));
+  std::string config = replaceAll(guideFile(self + "/door/league.cfg"), "/srv/", root_ + "/");
+  for (const auto& [example, real] : keys) config = replaceAll(config, example, real);
+  if (!boxes) {
+    std::string kept;
+    for (size_t at = 0; at < config.size();) {
+      const size_t end = config.find('\n', at);
+      const std::string line = config.substr(at, end - at + 1);
+      if (line.rfind("box ", 0) != 0) kept += line;
+      at = end == std::string::npos ? config.size() : end + 1;
+    }
+    config = kept;
+    for (char member : {'a', 'b', 'c'})
+      binkd = replaceAll(binkd, " - - " + ftn("from-" + std::string(1, member)), "");
+  }
   writeFile(ftn("binkd.conf"), binkd);
-  door_.write("league.cfg", replaceAll(guideFile(self + "/door/league.cfg"), "/srv/", root_ + "/"));
+  door_.write("league.cfg", config);
 }
 
 void Bbs::startBinkd() {
+  // The guide's two lines, as a sysop's start script runs them.
+  const std::string start = guideFile("bbs-a/start-binkd");
+  const std::string clear = "cd /srv/bbs-a/door && sprizzle-league clear-flags\n";
+  if (start != clear + "binkd -D /srv/bbs-a/ftn/binkd.conf\n")
+    throw std::runtime_error("docs/LEAGUE.md starts binkd otherwise than this test knows:\n" +
+                             start);
+  const LeagueResult cleared = runLeague(door_.path(), "clear-flags", "+0");
+  if (cleared.status != 0)
+    throw std::runtime_error("sprizzle-league clear-flags failed: " + cleared.errors);
+  // In the foreground (no -D) so the test holds it as its child.
   binkd_ = std::make_unique<Daemon>(std::vector<std::string>{binkdProgram(), ftn("binkd.conf")},
                                     ftn("binkd.out"));
+}
+
+void Bbs::crashBinkd() {
+  if (binkd_) binkd_->crash();
+  binkd_.reset();
+}
+
+std::vector<std::string> Bbs::received() const {
+  std::vector<std::string> all = packetsIn(ftn("inbound"));
+  for (char member : {'a', 'b', 'c'})
+    if (member != letter_)
+      for (const std::string& name : packetsIn(ftn("from-" + std::string(1, member))))
+        all.push_back(name);
+  std::sort(all.begin(), all.end());
+  return all;
 }
 
 std::string Bbs::binkdLog() const { return readFile(ftn("binkd.log")); }
@@ -177,9 +238,9 @@ void record(const std::string& title, const std::string& text) {
   std::ofstream(file, std::ios::app) << "==== " << title << "\n" << text << "\n";
 }
 
-LeagueResult runLeague(const std::string& doorDirectory, std::string_view command,
-                       std::string_view faketime) {
-  const std::string errors = doorDirectory + "/league.stderr";
+LeagueRun::LeagueRun(const std::string& doorDirectory, std::string_view command,
+                     std::string_view faketime)
+    : errorsFile_(doorDirectory + "/league.stderr"), outputFile_(doorDirectory + "/league.stdout") {
   std::vector<std::string> argv{SPRIZZLE_LEAGUE_BINARY, std::string(command)};
   std::vector<std::string> env{
       "PATH=" + environmentValue("PATH"),
@@ -190,30 +251,77 @@ LeagueResult runLeague(const std::string& doorDirectory, std::string_view comman
       "FAKETIME=" + std::string(faketime)};
   std::vector<char*> args = pointers(argv);
   std::vector<char*> envp = pointers(env);
-  const int out = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
+  const int err = ::open(errorsFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(out, 2);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
     ::closefrom(3);
     if (::chdir(doorDirectory.c_str()) != 0) ::_exit(126);
     ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
   }
+  ::close(err);
   ::close(out);
+}
+
+LeagueRun::~LeagueRun() {
+  if (result_ || pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  reap(pid_, stepDeadline());
+}
+
+bool LeagueRun::running() {
+  if (result_) return false;
+  siginfo_t info{};
+  // WNOWAIT: only looked at; wait() still collects it, with its figures.
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return false;
+  return info.si_pid == 0;
+}
+
+LeagueResult LeagueRun::wait(const Deadline& deadline) {
+  if (result_) return *result_;
   LeagueResult result;
-  const auto status = reap(pid, stepDeadline());
+  rusage usage{};
+  const auto status = reap(pid_, deadline, &usage);
   if (!status) {
-    ::kill(pid, SIGKILL);
-    reap(pid, stepDeadline());
+    ::kill(pid_, SIGKILL);
+    reap(pid_, stepDeadline());
   } else if (WIFEXITED(*status)) {
     result.status = WEXITSTATUS(*status);
   }
-  result.errors = readFile(errors);
+  result.maxResidentKb = usage.ru_maxrss;
+  result.errors = readFile(errorsFile_);
+  result.output = readFile(outputFile_);
+  result_ = result;
   return result;
+}
+
+LeagueResult runLeague(const std::string& doorDirectory, std::string_view command,
+                       std::string_view faketime) {
+  return LeagueRun(doorDirectory, command, faketime).wait();
+}
+
+std::string makeKey(const std::string& doorDirectory) {
+  const LeagueResult made = runLeague(doorDirectory, "keygen", "+0");
+  const std::string mark = "public key: ";
+  const size_t at = made.output.find(mark);
+  if (made.status != 0 || at == std::string::npos)
+    throw std::runtime_error("sprizzle-league keygen failed: " + made.errors + made.output);
+  return made.output.substr(at + mark.size(), 64);
+}
+
+pid_t deadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
 }
 
 std::vector<std::string> packetsIn(const std::string& folder) {

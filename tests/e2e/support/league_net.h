@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ int freeLoopbackPort();
 // The text of the fenced block that follows "<!-- league-test: name -->" in docs/LEAGUE.md.
 std::string guideFile(std::string_view name);
 
+// The public key the guide's table of keys shows for the BBS of that name.
+std::string guideExampleKey(const std::string& bbsName);
+
 // A daemon in a process group of its own, stopped with the whole group (binkd forks a child
 // per session) when the object goes, however the test ends.
 class Daemon {
@@ -33,6 +37,8 @@ class Daemon {
   Daemon(const Daemon&) = delete;
   Daemon& operator=(const Daemon&) = delete;
   bool running();
+  // SIGKILL to the whole group, as a crash: nothing of it runs on, nothing cleans up.
+  void crash();
 
  private:
   pid_t pid_ = -1;
@@ -41,11 +47,37 @@ class Daemon {
 struct LeagueResult {
   int status = -1;
   std::string errors;  // what it wrote to standard error
+  std::string output;  // and to standard output
+  long maxResidentKb = 0;  // its peak memory, as the kernel counted it
+};
+
+// sprizzle-league started in a door directory, with its clock at the faketime value; waited
+// for by wait(), killed if it still runs when the object goes.
+class LeagueRun {
+ public:
+  LeagueRun(const std::string& doorDirectory, std::string_view command, std::string_view faketime);
+  ~LeagueRun();
+  LeagueRun(const LeagueRun&) = delete;
+  LeagueRun& operator=(const LeagueRun&) = delete;
+  bool running();
+  LeagueResult wait(const Deadline& deadline = stepDeadline());
+
+ private:
+  std::string errorsFile_;
+  std::string outputFile_;
+  pid_t pid_ = -1;
+  std::optional<LeagueResult> result_;
 };
 
 // sprizzle-league in a door directory, with its clock at the faketime value.
 LeagueResult runLeague(const std::string& doorDirectory, std::string_view command,
                        std::string_view faketime);
+
+// The public key a door directory's league.key holds, made there by keygen first.
+std::string makeKey(const std::string& doorDirectory);
+
+// A pid that no process has: a child that has ended and been waited for.
+pid_t deadPid();
 
 // A binkd configuration of a system outside the league, for calls the test makes itself.
 std::string strangerBinkdConf(const std::string& home, const std::string& address,
@@ -60,10 +92,15 @@ class Bbs {
   // letter: 'a', 'b' or 'c', as in the guide.
   Bbs(const std::string& root, char letter, std::string address, std::string name);
 
-  // The guide's binkd.conf and league.cfg, with this machine's folders and ports.
-  void configure(const std::vector<std::pair<std::string, int>>& hostPorts);
+  // The guide's binkd.conf and league.cfg, with this machine's folders and ports, and the
+  // public keys each BBS's keygen printed in place of the guide's. Without boxes: the same with
+  // the box lines and binkd's iboxes taken out, so every member's files share the inbound.
+  void configure(const std::vector<std::pair<std::string, int>>& hostPorts,
+                 const std::vector<std::pair<std::string, std::string>>& keys, bool boxes = true);
+  // As the guide starts binkd: stale flags cleared, then binkd.
   void startBinkd();
   void stopBinkd() { binkd_.reset(); }
+  void crashBinkd();
   bool binkdRunning() { return binkd_ && binkd_->running(); }
 
   // sprizzle-league in the door directory, with the door's clock at the faketime value.
@@ -71,6 +108,12 @@ class Bbs {
 
   const DoorDir& door() const { return door_; }
   std::string ftn(std::string_view folder) const { return home_ + "/ftn/" + std::string(folder); }
+  // Where binkd puts the files of the member with that letter: its box, or the inbound.
+  std::string boxOf(char member) const {
+    return boxes_ ? ftn("from-" + std::string(1, member)) : ftn("inbound");
+  }
+  // Every packet received and not yet imported, from the inbound and all boxes.
+  std::vector<std::string> received() const;
   std::string bulletinCopy(std::string_view name) const {
     return home_ + "/bbs/bulletins/" + std::string(name);
   }
@@ -89,6 +132,7 @@ class Bbs {
   std::string name_;
   DoorDir door_;
   int port_ = 0;
+  bool boxes_ = true;
   std::unique_ptr<Daemon> binkd_;
 };
 
