@@ -483,7 +483,8 @@ TEST_F(League, aCallerPlaysWhileALeagueRunWaitsForABusyBinkd) {
   league::writeFile(flag, std::to_string(::getpid()) + "\n");
   league::LeagueRun run(a->door().path(), "export", kDecember);
   const Deadline exported(stepDeadline());
-  while (logOf(*a).find("exported ") == std::string::npos && !exported.expired())
+  while (readFile(a->door().pathOf("league.log")).find("exported ") == std::string::npos &&
+         !exported.expired())
     std::this_thread::sleep_for(20ms);
   ASSERT_NE(logOf(*a).find("exported "), std::string::npos);
   ASSERT_TRUE(run.running());
