@@ -497,14 +497,17 @@ TEST_F(League, aCallerPlaysWhileALeagueRunWaitsForABusyBinkd) {
             std::string::npos);
 }
 
-// A stranger's 1 GiB file (sparse: it takes no disk) in both inbounds is not read whole: the
+// A stranger's 3 GiB file (sparse: it takes no disk) in both inbounds is not read whole: the
 // import's memory stays small, the files are deleted with a line each, nothing is kept.
 TEST_F(League, aHugeFileInTheInboundIsDeletedWithoutBeingRead) {
   b->door().writeGameFiles("12-05-2026", 12);
+  // And one in the league's own table, as a damaged disk could leave it: no standing.
+  std::filesystem::create_directories(b->door().pathOf("league/current"));
   for (const std::string& path : {b->ftn("inbound/league-21-1-100-00000009.lgp"),
-                                  b->ftn("unsecure/league-21-1-300-00000009.lgp")}) {
+                                  b->ftn("unsecure/league-21-1-300-00000009.lgp"),
+                                  b->door().pathOf("league/current/21-1-300.lgp")}) {
     league::writeFile(path, "");
-    std::filesystem::resize_file(path, 1ull << 30);
+    std::filesystem::resize_file(path, 3ull << 30);
   }
   const league::LeagueResult result = b->league("import", kDecember);
   ASSERT_EQ(result.status, 0) << result.errors;
@@ -519,6 +522,34 @@ TEST_F(League, aHugeFileInTheInboundIsDeletedWithoutBeingRead) {
   EXPECT_NE(logOf(*b).find("import: 0 imported, 0 duplicates dropped, 2 refused, 0 held"),
             std::string::npos)
       << logOf(*b);
+  EXPECT_NE(b->door().read("league.blt").find("21:1/300  Dune Top BBS\r\n      no standing"),
+            std::string::npos)
+      << b->door().read("league.blt");
+}
+
+// What a league run killed with SIGKILL leaves: half-written temporaries of its files and its
+// busy flag. The next run clears them once that process is gone, and only then.
+TEST_F(League, aKilledLeagueRunsLeftoversAreClearedByTheNextRun) {
+  a->door().writeGameFiles("12-05-2026", 12);
+  const std::string gone = std::to_string(league::deadPid());
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> leftovers{
+      a->door().pathOf("league/current/21-1-100.lgp.tmp." + gone + ".abc123"),
+      a->door().pathOf("league/out/21-1-200/league-21-1-100-00000001.lgp.tmp." + gone + ".q1w2e3"),
+      a->door().pathOf("league/seen.tmp." + gone + ".zz9zz9"),
+      a->ftn("outbound/000100c8.flo.tmp." + gone + ".k8j7h6")};
+  const std::string running = a->door().pathOf("league/current/21-1-200.lgp.tmp." + alive + ".r4t5y6");
+  for (const std::string& path : leftovers) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    league::writeFile(path, "half");
+  }
+  league::writeFile(running, "half");
+  league::writeFile(a->ftn("outbound/000100c8.bsy"), gone + "\n");
+  ASSERT_NO_FATAL_FAILURE(runLeague(*a, "export", kDecember));
+  for (const std::string& path : leftovers) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(running)) << "a live process's temporary was taken";
+  EXPECT_NE(readFile(a->ftn("outbound/000100c8.flo")).find("league-21-1-100-00000001.lgp"),
+            std::string::npos);
 }
 
 // Harbour Lights loses its league folder: its next export is of a new epoch from sequence 1,

@@ -174,6 +174,20 @@ TEST_F(LeagueImport, theBulletinNamesAMemberAsLeagueCfgDoesWhateverItsPacketSays
   EXPECT_EQ(contents("league.blt").find("Harbour"), std::string::npos);
 }
 
+// A damaged copy says so once: "damaged: its check sum is wrong", not "damaged: damaged".
+TEST_F(LeagueImport, aDamagedCopyIsRefusedWithItsReasonOnce) {
+  std::string text =
+      league::signedPacketText(standing(kThird, 4, kFirstEpoch, {{5, "Tess"}}), third.secretKey);
+  text[text.find("Tess")] = 'J';
+  put("in/league-21-4-30-00000004.lgp", text);
+  EXPECT_EQ(import().refused, 1);
+  EXPECT_NE(logged().find("refused in/league-21-4-30-00000004.lgp: damaged: its check sum is "
+                          "wrong; moved to league/refused/league-21-4-30-00000004.lgp"),
+            std::string::npos)
+      << logged();
+  EXPECT_EQ(contents("league/refused/league-21-4-30-00000004.lgp"), text);
+}
+
 // Larger than any packet: deleted with a log line, not kept, from either inbound.
 TEST_F(LeagueImport, aFileTooLargeForAPacketIsDeletedNotKept) {
   put("in/league-21-4-30-00000005.lgp", std::string(league::kMaxPacketBytes + 1, 'x'));
