@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "league/config.h"
+#include "league/host.h"
 #include "league/inbound.h"
+#include "league/keys.h"
 #include "league/outbound.h"
+#include "league/signing.h"
 #include "league/state.h"
 #include "support/case_names.h"
 #include "support/power_loss_loop.h"
@@ -28,14 +32,34 @@ const league::Address kOwn{21, 1, 100, 0};
 const league::Address kSeaBreeze{21, 1, 200, 0};
 const league::Address kDuneTop{21, 1, 300, 0};
 
-const std::string kLeagueCfg =
-    "address 21:1/100\n"
-    "name Harbour Lights\n"
-    "outbound outb\n"
-    "inbound inb\n"
-    "member 21:1/200 Sea Breeze\n"
-    "member 21:1/300 Dune Top\n"
-    "copy-plain bbs/league.txt\n";
+league::KeyPair keyOf(unsigned char seed) {
+  std::array<unsigned char, 32> bytes{};
+  bytes.fill(seed);
+  return league::keyPairFromSeed(bytes);
+}
+const league::KeyPair kOwnKey = keyOf(1);
+const league::KeyPair kSeaBreezeKey = keyOf(2);
+const league::KeyPair kDuneTopKey = keyOf(3);
+constexpr const char* kEpoch = "19940601000000-0123456789abcdef";
+
+const std::string kLeagueCfg = "address 21:1/100\n"
+                               "name Harbour Lights\n"
+                               "outbound outb\n"
+                               "inbound inb\n"
+                               "member 21:1/200 " +
+                               league::publicKeyText(kSeaBreezeKey.publicKey) +
+                               " Sea Breeze\n"
+                               "member 21:1/300 " +
+                               league::publicKeyText(kDuneTopKey.publicKey) +
+                               " Dune Top\n"
+                               "copy-plain bbs/league.txt\n";
+
+// The laid-down files have the scratch directory's mode; that the key is its owner's alone is
+// not what these tests are about.
+class KeyModeIgnored : public league::SystemHost {
+ public:
+  bool openToOthers(const std::string&) const override { return false; }
+};
 
 // The fake clock's month, and the one before.
 const league::Month kJuly{1994, 7};
@@ -46,16 +70,23 @@ std::string packet(const league::Address& from, uint64_t sequence, league::Month
   league::Packet p;
   p.from = from;
   p.bbsName = "BBS " + league::addressText(from);
+  p.epoch = kEpoch;
   p.sequence = sequence;
   p.month = month;
   p.written = "1994-07-01 10:00:00";
   p.high = {900, "Old Timer"};
   p.entries = {{static_cast<int32_t>(100 + sequence), player}};
-  return league::packetText(p);
+  const league::KeyPair& key =
+      from == kOwn ? kOwnKey : (from == kSeaBreeze ? kSeaBreezeKey : kDuneTopKey);
+  return league::signedPacketText(p, key.secretKey);
 }
 
 Files doorDirectory() {
+  // The epoch is there before: a new one is random, and every file made after it would differ
+  // from the reference run's.
   return {{"league.cfg", kLeagueCfg},
+          {"league.key", league::secretKeyFileText(kOwnKey.secretKey)},
+          {"league/epoch", std::string(kEpoch) + "\n"},
           {"maint.dat", "\"07-04-1994\"\r\n7\r\n"},
           {"spzhigh.dat", "\"ANN\"\r\n1234.5\r\n\"07-02-1994\"\r\n"},
           {"sprzl33.bul", "SPRZL33.BLT\r\n1234,Ann\r\n50,Dan\r\n"},
@@ -71,7 +102,8 @@ Files newMonthWithPackets() {
   files["league/current/21-1-100.lgp"] = packet(kOwn, 7, kJune, "June Own");
   files["league/last/21-1-300.lgp"] = packet(kDuneTop, 1, {1994, 5}, "May Dune");
   files["league/last/month"] = "1994-05\n";
-  files["league/seen"] = "21:1/200 3\n21:1/300 1\n";
+  files["league/seen"] =
+      "21:1/200 " + std::string(kEpoch) + " 3\n21:1/300 " + std::string(kEpoch) + " 1\n";
   files["league/sequence"] = "7\n";
   files["inb/b.lgp"] = packet(kSeaBreeze, 4, kJuly, "July Sea");
   files["inb/c.lgp"] = packet(kDuneTop, 2, kJuly, "July Dune");
@@ -82,18 +114,30 @@ Files newMonthWithPackets() {
 
 // One run of sprizzle-league: its steps in the tool's own order.
 void leagueRun(TestKit& kit, bool exporting) {
+  KeyModeIgnored host;
   const league::Config config = league::readConfig(kit.files);
   const league::Log log(kit.files, config, kit.clock);
-  const platform::DirectoryLock lock = kit.files.lockDirectory(".", -1);
-  const league::Month table = league::openTable(kit.files, kit.clock, log);
-  if (exporting) {
-    league::exportStanding(kit.files, config, kit.clock, table, log);
-  } else {
-    league::attachWaiting(kit.files, config, log);
-    const league::ImportCounts counts = league::importPackets(kit.files, config, table, log);
-    log.line("import: " + std::to_string(counts.imported) + " imported");
+  {
+    const platform::DirectoryLock leagueLock = kit.files.lockDirectory(league::kStateDir, -1);
+    for (const char* folder : {league::kStateDir, league::kCurrentDir, league::kLastDir})
+      kit.files.removeStaleTemporaries(folder);
+    const league::Month table = league::openTable(kit.files, kit.clock, log);
+    if (exporting) {
+      const league::SecretKey secret = league::readSecretKey(kit.files, host, config.secretKey);
+      const std::string epoch = league::ownEpoch(kit.files, kit.clock, log);
+      league::Packet standing;
+      {
+        const platform::DirectoryLock doorLock = kit.files.lockDirectory(".", -1);
+        standing = league::ownStanding(kit.files, config, kit.clock, 0);
+      }
+      league::exportStanding(kit.files, config, table, log, standing, epoch, secret);
+    } else {
+      const league::ImportCounts counts = league::importPackets(kit.files, config, table, log);
+      log.line("import: " + std::to_string(counts.imported) + " imported");
+    }
+    league::writeBulletins(kit.files, config, kit.clock, table, log);
   }
-  league::writeBulletins(kit.files, config, kit.clock, table, log);
+  league::attachWaiting(kit.files, host, config, log);
 }
 
 struct LeagueCase {
@@ -130,10 +174,10 @@ class LeaguePowerLoss : public testing_support::PowerLossLoop,
 
   std::string read(const std::string& name) const { return exists(name) ? contents(name) : ""; }
 
-  // A busy flag the cut run held stays behind, as a kill leaves it: the league cannot tell it
-  // from binkd's own, and the member's copies wait in league/out/ until binkd clears it
-  // (kill-old-bsy). Cleared here as binkd would, hours later, so that the next run does not
-  // wait out its thirty tries.
+  // A busy flag the cut run held stays behind, as a kill leaves it. Its pid is this test
+  // process's, which runs on, so the next run would take it for live; a real cut run's process
+  // is gone, and its flag cleared at once (the end-to-end tests show that). Cleared here, so
+  // that the next run does not wait out its thirty tries.
   void clearStaleBusyFlags() {
     for (const league::Address& member : {kSeaBreeze, kDuneTop}) {
       const std::string busy = league::floFiles(config(), member).busy;
@@ -184,7 +228,8 @@ class LeaguePowerLoss : public testing_support::PowerLossLoop,
   }
 
   void expectEveryPacketImportedOnce() {
-    EXPECT_EQ(read("league/seen"), "21:1/200 4\n21:1/300 2\n");
+    EXPECT_EQ(read("league/seen"), "21:1/200 " + std::string(kEpoch) + " 4\n21:1/300 " +
+                                       std::string(kEpoch) + " 2\n");
     EXPECT_EQ(read("league/month"), "1994-07\n");
     EXPECT_EQ(read("league/last/month"), "1994-06\n");
     TestKit kit;
