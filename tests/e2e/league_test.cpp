@@ -511,7 +511,9 @@ TEST_F(League, aHugeFileInTheInboundIsDeletedWithoutBeingRead) {
   }
   const league::LeagueResult result = b->league("import", kDecember);
   ASSERT_EQ(result.status, 0) << result.errors;
-  EXPECT_LT(result.maxResidentKb, 64 * 1024) << "kilobytes at the peak";
+  // A file read whole would take 3 GiB; the program itself needs a few megabytes, some tens
+  // under the sanitizers.
+  EXPECT_LT(result.maxResidentKb, 256 * 1024) << "kilobytes at the peak";
   EXPECT_TRUE(packetsIn(b->ftn("inbound")).empty());
   EXPECT_TRUE(packetsIn(b->ftn("unsecure")).empty());
   EXPECT_TRUE(packetsIn(b->door().pathOf("league/refused")).empty());
