@@ -9,6 +9,7 @@
 #include "game/high_scores.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "text/text_number.h"
 
 namespace league {
 
@@ -247,11 +248,22 @@ void attachWaiting(platform::FileSystem& files, Host& host, const Config& config
 
 int clearStaleFlags(platform::FileSystem& files, const Host& host, const Config& config,
                     const Log& log) {
-  int removed = 0;
+  // Every flag in the folders of the members' outbounds: binkd's flags of the BBS's other
+  // links there go stale in a crash too.
+  std::vector<std::string> folders;
   for (const Member& member : config.members) {
-    const FloFiles outbound = floFiles(config, member.address);
-    for (const std::string& flag : {outbound.busy, outbound.call})
-      if (removeIfStale(files, host, flag, log)) ++removed;
+    const std::string folder = floFiles(config, member.address).directory;
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
+  int removed = 0;
+  for (const std::string& folder : folders) {
+    if (!files.directoryExists(folder)) continue;
+    for (const std::string& name : files.listFiles(folder)) {
+      const std::string kind = name.size() > 4 ? text::lowerCase(name.substr(name.size() - 4)) : "";
+      if ((kind == ".bsy" || kind == ".csy") && removeIfStale(files, host, folder + "/" + name, log))
+        ++removed;
+    }
   }
   return removed;
 }

@@ -40,8 +40,8 @@ void exportStanding(platform::FileSystem& files, const Config& config, const Mon
 // flagged busy is left for the next run; a flag whose process is gone is stale and removed.
 void attachWaiting(platform::FileSystem& files, Host& host, const Config& config, const Log& log);
 
-// Removes the busy and call flags in this BBS's outbound whose process is not running, as a
-// killed binkd or league run leaves them; the count removed.
+// Removes the busy and call flags in the outbound folders of the members whose process is not
+// running, as a killed binkd or league run leaves them; the count removed.
 int clearStaleFlags(platform::FileSystem& files, const Host& host, const Config& config,
                     const Log& log);
 
