@@ -371,7 +371,7 @@ TEST_F(League, aMemberWhoseClockIsADayBehindLandsInTheMonthItsPacketNames) {
 }
 
 
-// The forgery between members, with real binkd and no boxes: Sea Breeze writes a
+// A forgery between members, with real binkd and no boxes: Sea Breeze writes a
 // standing in Harbour Lights' name, numbered far ahead, and its own binkd carries it to Dune Top
 // in a password session. Only the signature tells it from Harbour Lights' own.
 TEST_F(League, aMemberForgingAnothersStandingWithoutBoxesIsRefusedAndTheGenuineOneTaken) {
