@@ -240,7 +240,8 @@ TEST(FileSizeLimitedLeague, importKeepsTheFileItCannotWriteAndSaysWhich) {
   {
     league::Bbs bbs(root, 'a', "21:1/100", "Harbour Lights BBS");
     bbs.setPort(league::freeLoopbackPort());
-    bbs.configure({{"bbs-a.example", bbs.port()}});
+    bbs.configure({{"bbs-a.example", bbs.port()}},
+                  {{league::guideExampleKey(bbs.name()), league::makeKey(bbs.door().path())}});
     const DoorDir& dir = bbs.door();
     dir.writeGameFiles(kToday, 7);
     dir.writeDoorSys(DoorSys::typical());

@@ -241,7 +241,8 @@ TEST(PlantedLeagueLog, isNotFollowedByTheImport) {
   {
     league::Bbs bbs(root, 'a', "21:1/100", "Harbour Lights BBS");
     bbs.setPort(league::freeLoopbackPort());
-    bbs.configure({{"bbs-a.example", bbs.port()}});
+    bbs.configure({{"bbs-a.example", bbs.port()}},
+                  {{league::guideExampleKey(bbs.name()), league::makeKey(bbs.door().path())}});
     bbs.door().writeGameFiles("07-04-1994", 7);
     const std::string target = std::string(root) + "/.bashrc";
     league::writeFile(target, "alias ls='ls -F'\n");
