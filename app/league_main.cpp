@@ -6,7 +6,7 @@
 
 #include "game/game_file_error.h"
 #include "league/config.h"
-#include "league/host.h"
+#include "platform/host.h"
 #include "league/inbound.h"
 #include "league/keys.h"
 #include "league/outbound.h"
@@ -72,7 +72,7 @@ std::optional<league::Config> configIfComplete(platform::FileSystem& files) {
 
 int keyCommand(const std::string& command) {
   platform::SystemFileSystem files;
-  league::SystemHost host;
+  platform::SystemHost host;
   std::string text;
   if (files.fileExists(league::kConfigFile))
     text = files.readAt(league::kConfigFile, 0, league::kMaxConfigBytes);
@@ -95,7 +95,7 @@ int run(const std::string& command) {
   platform::ignoreFileSizeSignal();
   const platform::SystemClock clock;
   platform::SystemFileSystem files;
-  league::SystemHost host;
+  platform::SystemHost host;
   const league::Config config = league::readConfig(files);
   const league::Log log(files, config, clock);
   if (command == "clear-flags") {

@@ -27,7 +27,7 @@ std::string secretKeyFileOf(std::string_view text) {
   return path;
 }
 
-SecretKey readSecretKey(platform::FileSystem& files, const Host& host, const std::string& path) {
+SecretKey readSecretKey(platform::FileSystem& files, const platform::Host& host, const std::string& path) {
   if (!files.fileExists(path))
     throw KeyError("no secret key in " + path +
                    "; make this BBS's key pair with sprizzle-league keygen and give its public "
@@ -44,7 +44,7 @@ SecretKey readSecretKey(platform::FileSystem& files, const Host& host, const std
   return *secret;
 }
 
-PublicKey makeKeyFile(platform::FileSystem& files, Host& host, const std::string& path) {
+PublicKey makeKeyFile(platform::FileSystem& files, platform::Host& host, const std::string& path) {
   const KeyPair pair = newKeyPair();
   if (!host.createPrivateFile(files.resolvePath(path), secretKeyFileText(pair.secretKey)))
     throw KeyError(path + " already holds this BBS's secret key; sprizzle-league public-key "

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "league/config.h"
-#include "league/host.h"
+#include "platform/host.h"
 #include "league/signing.h"
 #include "platform/files.h"
 
@@ -25,9 +25,9 @@ class KeyError : public std::runtime_error {
 // complete yet.
 std::string secretKeyFileOf(std::string_view configText);
 
-SecretKey readSecretKey(platform::FileSystem& files, const Host& host, const std::string& path);
+SecretKey readSecretKey(platform::FileSystem& files, const platform::Host& host, const std::string& path);
 
 // Makes a new key pair and writes its secret key to the path; never over an existing key.
-PublicKey makeKeyFile(platform::FileSystem& files, Host& host, const std::string& path);
+PublicKey makeKeyFile(platform::FileSystem& files, platform::Host& host, const std::string& path);
 
 }  // namespace league

@@ -103,7 +103,7 @@ std::optional<long> flagOwner(platform::FileSystem& files, const std::string& pa
 
 // A flag whose process is not running on this machine holds nothing: it is removed, and the
 // removal logged. A flag without a pid in it is left to binkd's kill-old-bsy.
-bool removeIfStale(platform::FileSystem& files, const Host& host, const std::string& path,
+bool removeIfStale(platform::FileSystem& files, const platform::Host& host, const std::string& path,
                    const Log& log) {
   if (!files.fileExists(path)) return false;
   const auto pid = flagOwner(files, path);
@@ -118,7 +118,7 @@ bool removeIfStale(platform::FileSystem& files, const Host& host, const std::str
 // binkd's hold binkd's, so that the flag of a killed run is known as stale.
 class BusyFlag {
  public:
-  BusyFlag(platform::FileSystem& files, Host& host, std::string path)
+  BusyFlag(platform::FileSystem& files, platform::Host& host, std::string path)
       : files_(files), host_(host), path_(std::move(path)) {
     retry();
   }
@@ -139,12 +139,12 @@ class BusyFlag {
 
  private:
   platform::FileSystem& files_;
-  Host& host_;
+  platform::Host& host_;
   std::string path_;
   bool held_ = false;
 };
 
-void attachFor(platform::FileSystem& files, Host& host, const Config& config,
+void attachFor(platform::FileSystem& files, platform::Host& host, const Config& config,
                const Member& member, const Log& log) {
   const std::string waiting = outDirectory(member.address);
   if (!files.directoryExists(waiting)) return;
@@ -242,11 +242,11 @@ void exportStanding(platform::FileSystem& files, const Config& config, const Mon
            monthText(packet.month) + " for " + std::to_string(config.members.size()) + " members");
 }
 
-void attachWaiting(platform::FileSystem& files, Host& host, const Config& config, const Log& log) {
+void attachWaiting(platform::FileSystem& files, platform::Host& host, const Config& config, const Log& log) {
   for (const Member& member : config.members) attachFor(files, host, config, member, log);
 }
 
-int clearStaleFlags(platform::FileSystem& files, const Host& host, const Config& config,
+int clearStaleFlags(platform::FileSystem& files, const platform::Host& host, const Config& config,
                     const Log& log) {
   // Every flag in the folders of the members' outbounds: binkd's flags of the BBS's other
   // links there go stale in a crash too.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "league/config.h"
-#include "league/host.h"
+#include "platform/host.h"
 #include "league/packet.h"
 #include "league/signing.h"
 #include "league/state.h"
@@ -38,11 +38,11 @@ void exportStanding(platform::FileSystem& files, const Config& config, const Mon
 
 // Attaches every waiting copy that no .flo line names yet. A member whose outbound binkd has
 // flagged busy is left for the next run; a flag whose process is gone is stale and removed.
-void attachWaiting(platform::FileSystem& files, Host& host, const Config& config, const Log& log);
+void attachWaiting(platform::FileSystem& files, platform::Host& host, const Config& config, const Log& log);
 
 // Removes the busy and call flags in the outbound folders of the members whose process is not
 // running, as a killed binkd or league run leaves them; the count removed.
-int clearStaleFlags(platform::FileSystem& files, const Host& host, const Config& config,
+int clearStaleFlags(platform::FileSystem& files, const platform::Host& host, const Config& config,
                     const Log& log);
 
 }  // namespace league

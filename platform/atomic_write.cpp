@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/temporary_name.h"
 
 namespace platform {
 
@@ -84,6 +85,10 @@ void takeOverOwnerAndMode(int fd, const OldFile& old) {
 
 }  // namespace
 
+std::string temporaryNameFor(const std::string& path) {
+  return path + kTemporaryMark + std::to_string(::getpid()) + "." + randomTail();
+}
+
 void SystemFileSystem::replaceAt(const std::string& path, const std::string& dosPath,
                                  const std::string& bytes) {
   const OldFile old = oldFileAt(path);
@@ -91,7 +96,7 @@ void SystemFileSystem::replaceAt(const std::string& path, const std::string& dos
   int fd = -1;
   // O_EXCL|O_NOFOLLOW: nothing planted at the name, a link least of all, is ever opened.
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = path + kTemporaryMark + std::to_string(::getpid()) + "." + randomTail();
+    temp = temporaryNameFor(path);
     fd = openFile(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   old.exists ? (old.mode & 0777) : 0644);
     if (fd < 0 && errno != EEXIST) break;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "league/config.h"
-#include "league/host.h"
+#include "platform/host.h"
 #include "league/inbound.h"
 #include "league/keys.h"
 #include "league/outbound.h"
@@ -56,7 +56,7 @@ const std::string kLeagueCfg = "address 21:1/100\n"
 
 // The laid-down files have the scratch directory's mode; that the key is its owner's alone is
 // not what these tests are about.
-class KeyModeIgnored : public league::SystemHost {
+class KeyModeIgnored : public platform::SystemHost {
  public:
   bool openToOthers(const std::string&) const override { return false; }
 };

@@ -1,4 +1,4 @@
-#include "league/host.h"
+#include "platform/host.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,29 +7,23 @@
 
 #include <cerrno>
 
-#include "league/signing.h"
+#include "platform/temporary_name.h"
 #include "platform/files.h"
 
-namespace league {
+namespace platform {
 
 namespace {
-
-// "<path>.tmp.<pid>.<six letters or digits>": the platform's form for temporaries, so that the
-// clearing of a killed run's leftovers knows these too.
-std::string temporaryName(const std::string& path) {
-  return path + ".tmp." + std::to_string(::getpid()) + "." + randomHex(3);
-}
 
 // A new file of the text with the mode, at a fresh temporary name; the name.
 std::string writeTemporary(const std::string& path, const std::string& text, mode_t mode) {
   std::string temp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = temporaryName(path);
+    temp = temporaryNameFor(path);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) throw platform::IoError(errno, "creating", path);
+  if (fd < 0) throw IoError(errno, "creating", path);
   // The mode asked for, whatever the umask took away or left.
   (void)!::fchmod(fd, mode);
   size_t done = 0;
@@ -40,14 +34,14 @@ std::string writeTemporary(const std::string& path, const std::string& text, mod
       const int e = errno;
       ::close(fd);
       ::unlink(temp.c_str());
-      throw platform::IoError(e, "writing", path);
+      throw IoError(e, "writing", path);
     }
     done += static_cast<size_t>(n);
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     const int e = errno;
     ::unlink(temp.c_str());
-    throw platform::IoError(e, "writing", path);
+    throw IoError(e, "writing", path);
   }
   return temp;
 }
@@ -72,7 +66,7 @@ bool linkNew(const std::string& path, const std::string& text, mode_t mode) {
   ::unlink(temp.c_str());
   if (linked == 0) return true;
   if (e == EEXIST) return false;
-  throw platform::IoError(e, "creating", path);
+  throw IoError(e, "creating", path);
 }
 
 }  // namespace
@@ -91,4 +85,4 @@ bool SystemHost::openToOthers(const std::string& path) const {
   return (st.st_mode & 077) != 0;
 }
 
-}  // namespace league
+}  // namespace platform

@@ -1,12 +1,12 @@
 #pragma once
 
-// What the league asks of the machine beyond platform::FileSystem: whether a process lives,
+// What the league asks of the machine beyond FileSystem: whether a process lives,
 // a flag file created whole with its content, and a file only its owner may read. One place
 // for these system calls, so a test can stand in for any of them.
 
 #include <string>
 
-namespace league {
+namespace platform {
 
 class Host {
  public:
@@ -33,4 +33,4 @@ class SystemHost : public Host {
   bool openToOthers(const std::string& path) const override;
 };
 
-}  // namespace league
+}  // namespace platform
