@@ -14,27 +14,64 @@
 #include "platform/poll_waiter.h"
 #include "platform/serial_line.h"
 #include "platform/signals.h"
+#include "platform/sysop_console.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "platform/terminal_console.h"
+#include "text/text_number.h"
 
 namespace {
 
+// The game's own failure: the sysop's to read, never a caller's. On the door's terminal only
+// in a LOCAL game; otherwise on a console the sysop named, in GTWICK.ERR and on a standard
+// error that is a log of its own.
+int reportGameFailure(output::Kit& kit, const platform::SysopConsole& sysopConsole,
+                      platform::Terminal& terminal, const std::string& what) {
+  auto& console = kit.sys.console;
+  const std::string message = "sprizzle: " + what;
+  if (sysopConsole.kind() == platform::SysopConsole::Kind::kOwnTerminal) {
+    console.flush();
+    terminal.restore();
+    // On a line of its own, also when the door's text stopped in the middle of one.
+    if (kit.ds.cursorColumn > 1) std::fputs("\r\n", stderr);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 2;
+  }
+  if (console.present()) {
+    console.newLine();
+    console.write(text::printable(message));
+    console.newLine();
+    console.flush();
+  }
+  platform::writeToErrorLog(message + " (also in GTWICK.ERR)\n");
+  output::logFailure(kit, message);
+  return 2;
+}
+
 int run(int argc, char** argv) {
   platform::installSignalHandlers();
+  dropfiles::DoorState ds;
+  ds.commandTail = door::commandTailFrom(argc, argv);
+
   platform::Terminal terminal;
   platform::SystemClock clock;
   platform::SystemEnvironment environment;
+  const platform::SysopConsole sysopConsole(dropfiles::startedLocal(ds), environment);
+  const bool named = sysopConsole.kind() == platform::SysopConsole::Kind::kNamed;
+  // A named console is a terminal of its own; the door's standard I/O stays the line's.
+  platform::Terminal namedTerminal(named ? sysopConsole.fd() : -1, named ? sysopConsole.fd() : -1,
+                                   platform::localeIsUtf8());
   platform::SerialLine line(environment, terminal, clock);
-  platform::TerminalConsole console(terminal, clock);
+  platform::TerminalConsole console(named ? namedTerminal : terminal, clock,
+                                    named ? sysopConsole.path() : std::string());
+  if (sysopConsole.kind() == platform::SysopConsole::Kind::kNone) console.detach();
   platform::PollWaiter waiter(line, console, clock);
-  platform::SystemShell shell(console);
+  platform::SystemShell shell(console, sysopConsole.shellOffered(), named ? sysopConsole.fd() : -1);
   platform::SystemFileSystem files;
   platform::Platform sys{clock, line, console, waiter, environment, shell, files};
 
-  dropfiles::DoorState ds;
-  ds.commandTail = door::commandTailFrom(argc, argv);
   output::Kit kit{ds, sys};
+  if (!sysopConsole.refusal().empty()) output::logRefusal(kit, sysopConsole.refusal());
   try {
     game::runVisit(kit);
   } catch (const errors::KitError& e) {
@@ -45,12 +82,7 @@ int run(int argc, char** argv) {
     output::reportError(kit, errors::kitErrorFrom(e, 0));
   } catch (const game::GameFileError& e) {
     door::handBackAfterFailure(kit);
-    console.flush();
-    terminal.restore();
-    // On a line of its own, also when the door's text stopped in the middle of one.
-    if (kit.ds.cursorColumn > 1) std::fputs("\r\n", stderr);
-    std::fprintf(stderr, "sprizzle: %s\n", e.what());
-    return 2;
+    return reportGameFailure(kit, sysopConsole, terminal, e.what());
   }
   return 0;
 }

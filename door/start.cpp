@@ -15,6 +15,7 @@
 #include "dropfiles/userinfo.h"
 #include "dropfiles/users_sys.h"
 #include "errors/kit_error.h"
+#include "output/error_report.h"
 #include "output/screen.h"
 #include "output/screen_control.h"
 #include "platform/files.h"
@@ -220,11 +221,44 @@ void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
   }
 }
 
-// DOOR32.SYS names the caller's line itself; a COMn the sysop set still comes first.
-platform::HandedLine handedLine(const dropfiles::DoorState& ds) {
+// DOOR32.SYS names the caller's line itself; a COMn the sysop set still comes first. A local
+// logon from a BBS (any kind's) is a caller the BBS relays on standard I/O, whatever the ports
+// say: only LOCAL on the command line is the sysop at the door's own keyboard.
+platform::HandedLine handedLine(const dropfiles::DoorState& ds, bool localLogon) {
   using Kind = platform::HandedLine::Kind;
+  if (localLogon) return {Kind::kStandardIo, -1, true};
   if (ds.commType == dropfiles::kDoor32Telnet) return {Kind::kTelnetNegotiated, ds.commHandle};
   return {Kind::kDescriptor, ds.commHandle};
+}
+
+void openCallersLine(output::Kit& kit, bool localLogon) {
+  auto& ds = kit.ds;
+  auto& line = kit.sys.line;
+  if (localLogon || ds.dropFileKind == dropfiles::kDoor32SysKind)
+    line.useWhenUnset(handedLine(ds, localLogon));
+  try {
+    line.open(localLogon ? 1 : ds.comPortNumber, ds.irqNumber, 8, 0, 0, 2);
+  } catch (const platform::DamagedHandle& error) {
+    // Nothing was read from the handle or written to it, and nothing is handed back.
+    kit.dropFileTaken = false;
+    throw errors::KitError(errors::kBadFileNumber, kLineOpenLine, ds.dropFilePath,
+                           ds.dropFilePath + " names handle " + std::to_string(error.fd()) +
+                               ", which is no socket or terminal: the drop file is damaged");
+  } catch (const platform::IoError& error) {
+    throw errors::kitErrorFrom(error, kLineOpenLine);
+  }
+}
+
+// A console the sysop named that the caller's bytes reach is no sysop's console: it is given
+// up, and a named one is refused in GTWICK.ERR.
+void keepConsoleOffTheCallersLine(output::Kit& kit) {
+  auto& console = kit.sys.console;
+  if (!console.present() || !console.reachedBy(kit.sys.line)) return;
+  const std::string named = console.namedPath();
+  console.detach();
+  if (!named.empty())
+    output::logRefusal(kit, "SPRIZZLE_CONSOLE " + named +
+                                " is the caller's line; the door runs without a console");
 }
 
 }  // namespace
@@ -257,28 +291,25 @@ void completeStartDoor(output::Kit& kit) {
     const size_t blank = ds.userName.find(' ');
     if (blank != std::string::npos) ds.firstName = ds.userName.substr(0, blank);
   }
-  ds.localMode = ds.connectSpeedText == "LOCAL" ? 1 : 0;
+  // The drop file's own word for a local call names no sysop: without LOCAL on the command
+  // line it is a caller on standard I/O under the drop file's name and time.
+  const bool local = dropfiles::startedLocal(ds);
+  const bool localLogon = !local && ds.connectSpeedText == "LOCAL";
+  ds.localMode = local && ds.connectSpeedText == "LOCAL" ? 1 : 0;
 
   auto& line = kit.sys.line;
   if (ds.localMode == 0) {
-    if (ds.dropFileKind == dropfiles::kDoor32SysKind) line.useWhenUnset(handedLine(ds));
-    try {
-      line.open(ds.comPortNumber, ds.irqNumber, 8, 0, 0, 2);
-    } catch (const platform::IoError& error) {
-      throw errors::kitErrorFrom(error, kLineOpenLine);
-    }
+    openCallersLine(kit, localLogon);
     kit.carrierHandler = [&kit] { carrierLost(kit); };
     kit.carrierEventEnabled = true;
     line.setWriteGiveUp([&kit] { return limitPassedWhileWriting(kit); });
-    // The caller is on our own terminal: there is no separate local screen to mirror to.
-    if (line.usesStandardIo()) kit.sys.console.detach();
+    keepConsoleOffTheCallersLine(kit);
   }
 
   // The sysop keys reach a shell, security levels and the time limit, so they are granted
-  // only to the word LOCAL typed by whoever started the door, or to a person at a keyboard of
-  // its own while the caller is on another line.
-  const bool ownKeyboard = line.isOpen() && !line.usesStandardIo() && kit.sys.console.interactive();
-  ds.sysopKeysAllowed = (dropfiles::startedLocal(ds) || ownKeyboard) ? 1 : 0;
+  // only to the word LOCAL typed by whoever started the door, or to a console the sysop named
+  // that the caller's line does not reach.
+  ds.sysopKeysAllowed = (local || kit.sys.console.interactive()) ? 1 : 0;
 
   output::clearScreen(kit, 0);
 }

@@ -38,11 +38,11 @@ void toggleSysopFlag(output::Kit& kit, const char* letter) {
   if (ds.screenDisplayOn == -1) output::statusLine(kit, 1);
 }
 
-// The shell is the sysop's only at a keyboard of their own: never where the caller's bytes
-// arrive on the door's own terminal, whatever granted the sysop keys.
+// The shell is the sysop's only at a keyboard of their own that they allowed it on: never
+// where the caller's bytes arrive, whatever granted the sysop keys.
 bool shellIsTheSysops(const output::Kit& kit) {
-  const auto& line = kit.sys.line;
-  return kit.sys.console.interactive() && !(line.isOpen() && line.sharesStandardIo());
+  const auto& console = kit.sys.console;
+  return kit.sys.shell.offered() && console.interactive() && !console.reachedBy(kit.sys.line);
 }
 
 void runShell(output::Kit& kit) {

@@ -78,6 +78,8 @@ void logRepair(Kit& kit, const std::string& what) { logNote(kit, "REPAIRED", wha
 
 void logRefusal(Kit& kit, const std::string& what) { logNote(kit, "REFUSED", what); }
 
+void logFailure(Kit& kit, const std::string& what) { logNote(kit, "FAILED", what); }
+
 std::string errorText(int errorNumber) {
   switch (errorNumber) {
     case 1:

@@ -22,7 +22,11 @@ std::string errorLogLine(int errorNumber, int errorLine, const std::string& date
 // A repair the kit made on its own, as one GTWICK.ERR line with the date and time; the play
 // goes on, so a log that cannot be written is passed over. Control bytes are shown as "?".
 void logRepair(Kit& kit, const std::string& what);
-// The same for a caller the door turned away because of the files, not of the caller.
+// The same for a caller the door turned away because of the files, not of the caller, and for
+// a console the sysop named that the door could not take.
 void logRefusal(Kit& kit, const std::string& what);
+// "Gatewick: FAILED ON <date> AT <time>  <what>": a failure of the game itself, which has no
+// report of its own, kept where the sysop finds the kit's.
+void logFailure(Kit& kit, const std::string& what);
 
 }  // namespace output

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line.h"
+
 namespace platform {
 
 // PC key texts as the door reads them: "" for no key, one character for an ordinary key,
@@ -65,6 +67,14 @@ class Console {
 
   // Stops using the local screen and keyboard for good: the caller is on them.
   virtual void detach() = 0;
+
+  // The device the sysop named for the console; empty for the door's own terminal.
+  virtual std::string namedPath() const { return {}; }
+  // True when the caller's bytes reach this console through the open line: it is the line's
+  // own device under any name, or the door's standard I/O while the line shares it.
+  virtual bool reachedBy(const Line& line) const {
+    return line.isOpen() && line.sharesStandardIo();
+  }
 };
 
 }  // namespace platform

@@ -29,4 +29,12 @@ WriteOutcome writeAll(int fd, std::string_view bytes, const std::function<bool()
 // True when poll reports a hang-up or an error on the descriptor.
 bool reportsHangUp(int fd);
 
+// The same file or device, under any name: the same inode, the same character device (another
+// node for it), or both the controlling terminal (/dev/tty and the terminal it stands for).
+bool sameOpenFile(int a, int b);
+
+// True when the descriptor is open and a socket or a terminal: what a BBS hands a door as a
+// caller's line.
+bool isSocketOrTerminal(int fd);
+
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -21,6 +23,22 @@ struct HandedLine {
   };
   Kind kind = Kind::kStandardIo;
   int fd = -1;
+  // A drop file's local logon from a BBS: its caller is on standard I/O whatever a COMn says.
+  bool overridesPorts = false;
+};
+
+// The handle a drop file names is open but neither a socket nor a terminal (a regular file, a
+// pipe): no BBS hands a caller over that way, so the drop file is damaged. Nothing has been
+// read from or written to the descriptor.
+class DamagedHandle : public std::runtime_error {
+ public:
+  explicit DamagedHandle(int fd)
+      : std::runtime_error("descriptor " + std::to_string(fd) + " is no socket or terminal"),
+        fd_(fd) {}
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
 };
 
 // The caller's line, as the door's serial driver offers it: a port opened by number, bytes
@@ -39,7 +57,9 @@ class Line {
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
   // From now on a port whose COMn is unset or empty opens `line`; one whose descriptor is not
-  // open opens standard I/O instead. An explicit COMn still wins.
+  // open opens standard I/O instead, and so do handles 0, 1 and 2. An explicit COMn still wins,
+  // unless the line overridesPorts. Throws DamagedHandle from open() for a handle that is open
+  // but no socket or terminal.
   virtual void useWhenUnset(const HandedLine& line) { (void)line; }
   // True when the line is the door's own standard input and output.
   virtual bool usesStandardIo() const = 0;

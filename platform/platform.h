@@ -40,6 +40,8 @@ class Shell {
   virtual ~Shell() = default;
   // Runs the sysop's interactive shell on the console and waits until it ends.
   virtual void runInteractive() = 0;
+  // False when the sysop has not allowed a shell on this console: runInteractive() does nothing.
+  virtual bool offered() const { return true; }
 };
 
 // The machine under the door kit and the game, passed in wherever it is needed.

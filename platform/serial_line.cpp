@@ -18,17 +18,6 @@ namespace platform {
 
 namespace {
 
-// The same file or device, under any name: the same inode, the same character device (another
-// node for it), or both the controlling terminal (/dev/tty and the terminal it stands for).
-bool sameFile(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  if (a < 0 || b < 0 || fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
-  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
-  if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev) return true;
-  return isatty(a) == 1 && isatty(b) == 1 && tcgetsid(a) >= 0 && tcgetsid(b) >= 0;
-}
-
 // For the lines built without a clock of their own (tests of the line alone).
 const Clock& systemClock() {
   static const SystemClock clock;
@@ -88,7 +77,7 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   const bool unset = !configured || configured->empty();
   const std::string value = unset ? "stdio" : *configured;
   negotiates_ = true;
-  if (unset && handed_) {
+  if (handed_ && (unset || handed_->overridesPorts)) {
     openHanded();
   } else if (value == "stdio") {
     kind_ = Kind::kStandardIo;
@@ -105,8 +94,8 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   }
   // Whatever names the door's own standard input or output is the caller's, never the
   // sysop's keyboard: a caller must not reach the sysop keys or the shell.
-  sharesStandardIo_ = kind_ == Kind::kStandardIo || sameFile(inputFd_, terminal_.inputFd()) ||
-                      sameFile(inputFd_, terminal_.outputFd());
+  sharesStandardIo_ = kind_ == Kind::kStandardIo || sameOpenFile(inputFd_, terminal_.inputFd()) ||
+                      sameOpenFile(inputFd_, terminal_.outputFd());
   if (sharesStandardIo_) terminal_.handToCaller();
   int bits = 0;
   modemLines_ = ::ioctl(inputFd_, TIOCMGET, &bits) == 0;
@@ -122,14 +111,17 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
 void SerialLine::openHanded() {
   const HandedLine line = *handed_;
   // A handle that names no inherited descriptor (-1 among them) means the caller is on the
-  // door's own standard input and output. Every descriptor the door opens itself is
-  // close-on-exec, so one without that flag came from the BBS.
-  const int flags = line.fd < 0 ? -1 : ::fcntl(line.fd, F_GETFD);
+  // door's own standard input and output, and so do 0, 1 and 2, which are those. Every
+  // descriptor the door opens itself is close-on-exec, so one without that flag came from the
+  // BBS.
+  const int flags = line.fd <= 2 ? -1 : ::fcntl(line.fd, F_GETFD);
   if (line.kind == HandedLine::Kind::kStandardIo || flags < 0 || (flags & FD_CLOEXEC) != 0) {
     kind_ = Kind::kStandardIo;
     openStandardIo();
     return;
   }
+  // A regular file or a pipe would be written into and read as keys: refused before either.
+  if (!isSocketOrTerminal(line.fd)) throw DamagedHandle(line.fd);
   kind_ = line.kind == HandedLine::Kind::kDescriptor ? Kind::kDescriptor : Kind::kTelnet;
   negotiates_ = line.kind != HandedLine::Kind::kTelnetNegotiated;
   takeDescriptor(line.fd, "open the drop file's line", "descriptor " + std::to_string(line.fd));

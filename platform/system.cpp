@@ -17,7 +17,13 @@ namespace {
 
 constexpr int kDefaultedSignals[] = {SIGHUP, SIGPIPE, SIGTERM, SIGINT, SIGQUIT, SIGABRT, SIGXFSZ};
 
-[[noreturn]] void runShellChild(const std::string& shell) {
+[[noreturn]] void runShellChild(const std::string& shell, int consoleFd) {
+  // On a console of its own the shell reads and writes there, never the door's standard I/O,
+  // which may be the caller's.
+  if (consoleFd >= 0) {
+    for (int fd = 0; fd <= 2; ++fd)
+      if (::dup2(consoleFd, fd) < 0) _exit(126);
+  }
   // The shell gets the signals as a fresh program would: defaults, nothing blocked.
   // These calls fail only for an invalid signal number or mask, and theirs are fixed.
   for (int signal : kDefaultedSignals) std::signal(signal, SIG_DFL);
@@ -34,8 +40,8 @@ constexpr int kDefaultedSignals[] = {SIGHUP, SIGPIPE, SIGTERM, SIGINT, SIGQUIT, 
 
 // A job-control shell moves the terminal to its own process group; if it ended without
 // giving it back, take it back, or the door's next terminal call would stop it.
-void takeTerminalBack() {
-  if (::isatty(0) != 1 || tcgetpgrp(0) == getpgrp()) return;
+void takeTerminalBack(int fd) {
+  if (::isatty(fd) != 1 || tcgetpgrp(fd) == getpgrp()) return;
   struct sigaction ignore {};
   struct sigaction old {};
   ignore.sa_handler = SIG_IGN;
@@ -43,7 +49,7 @@ void takeTerminalBack() {
   // sigaction fails only for an invalid signal. If the terminal cannot be taken back there is
   // nothing better to do: the door goes on, and its next terminal call reports the failure.
   sigaction(SIGTTOU, &ignore, &old);
-  (void)tcsetpgrp(0, getpgrp());
+  (void)tcsetpgrp(fd, getpgrp());
   sigaction(SIGTTOU, &old, nullptr);
 }
 
@@ -75,7 +81,7 @@ std::optional<std::string> SystemEnvironment::get(const std::string& name) const
 
 void SystemShell::runInteractive() {
   // Only a sysop at a real local terminal gets a shell; never the caller's line.
-  if (!console_.interactive()) return;
+  if (!offered_ || !console_.interactive()) return;
   const char* fromEnvironment = std::getenv("SHELL");
   const std::string shell =
       fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/bin/sh";
@@ -92,7 +98,7 @@ void SystemShell::runInteractive() {
   sigaction(SIGQUIT, &ignore, &oldQuit);
 
   const pid_t child = fork();
-  if (child == 0) runShellChild(shell);
+  if (child == 0) runShellChild(shell, consoleFd_);
   if (child > 0) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -101,12 +107,12 @@ void SystemShell::runInteractive() {
     // No process to spare: the sysop is told, and the door comes straight back.
     const std::string message =
         "sprizzle: cannot start the shell " + shell + ": " + std::strerror(errno) + "\r\n";
-    (void)!::write(2, message.data(), message.size());
+    (void)!::write(consoleFd_ >= 0 ? consoleFd_ : 2, message.data(), message.size());
   }
 
   sigaction(SIGINT, &oldInterrupt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
-  takeTerminalBack();
+  takeTerminalBack(consoleFd_ >= 0 ? consoleFd_ : 0);
   console_.resume();
 }
 

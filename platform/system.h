@@ -22,14 +22,19 @@ class SystemEnvironment : public Environment {
 };
 
 // The sysop's $SHELL (else /bin/sh) on the console, with the terminal in its normal mode.
-// Nothing runs when the console is not a local terminal a person types on.
+// Nothing runs unless offered, nor when the console is not a local terminal a person types on.
+// consoleFd: the console's device when it is not the door's standard I/O, else -1.
 class SystemShell : public Shell {
  public:
-  explicit SystemShell(Console& console) : console_(console) {}
+  SystemShell(Console& console, bool offered, int consoleFd)
+      : console_(console), offered_(offered), consoleFd_(consoleFd) {}
   void runInteractive() override;
+  bool offered() const override { return offered_; }
 
  private:
   Console& console_;
+  bool offered_;
+  int consoleFd_;
 };
 
 }  // namespace platform

@@ -15,14 +15,18 @@ namespace {
 
 enum ScreenChange { kWindow = 1, kCursor = 2, kColours = 4 };
 
-// A copy of the terminal in raw mode (there is one per process), kept where a signal handler
-// may read it: the handler may only call tcsetattr and write.
-volatile sig_atomic_t published = 0;
-volatile sig_atomic_t publishedChanges = 0;
-int publishedInput = -1;
-int publishedOutput = -1;
-termios publishedMode{};
-Terminal* owner = nullptr;
+// A copy of each terminal in raw mode, kept where a signal handler may read it: the handler
+// may only call tcsetattr and write. There are at most two: standard I/O, and a console the
+// sysop named on a terminal of its own.
+struct Published {
+  volatile sig_atomic_t on = 0;
+  volatile sig_atomic_t changes = 0;
+  int input = -1;
+  int output = -1;
+  termios mode{};
+  Terminal* owner = nullptr;
+};
+Published publishedSlots[2];
 
 void writeConstant(int fd, const char* text, size_t length) {
   while (length > 0) {
@@ -46,17 +50,19 @@ void undoScreenChanges(int fd, int changes) {
 }
 
 void restoreFromSignal(int signal) {
-  if (published) {
+  for (Published& slot : publishedSlots) {
+    if (!slot.on) continue;
     // On the way out of a signal nothing can be done about a failure: best effort.
-    (void)tcsetattr(publishedInput, TCSANOW, &publishedMode);
-    undoScreenChanges(publishedOutput, publishedChanges);
+    if (slot.input >= 0) (void)tcsetattr(slot.input, TCSANOW, &slot.mode);
+    undoScreenChanges(slot.output, slot.changes);
   }
   // SA_RESETHAND put the default action back; SA_NODEFER lets it act now.
   ::raise(signal);
 }
 
 void restoreAtExit() {
-  if (owner != nullptr) owner->restore();
+  for (Published& slot : publishedSlots)
+    if (slot.owner != nullptr) slot.owner->restore();
 }
 
 void installExitHooks() {
@@ -162,23 +168,30 @@ void Terminal::noteColoursSet() {
 
 // The copy is taken down while it changes, so a signal never sees half of it.
 void Terminal::publish() {
+  Published* mine = nullptr;
+  for (Published& slot : publishedSlots)
+    if (slot.owner == this) mine = &slot;
   if (!raw_ && screenChanges_ == 0) {
-    if (owner == this) {
-      published = 0;
-      owner = nullptr;
+    if (mine != nullptr) {
+      mine->on = 0;
+      mine->owner = nullptr;
     }
     return;
   }
+  for (Published& slot : publishedSlots)
+    if (mine == nullptr && slot.owner == nullptr) mine = &slot;
+  // A third terminal has no slot; only a test makes one, and its restore() still runs.
+  if (mine == nullptr) return;
   installExitHooks();
-  published = 0;
-  owner = this;
-  publishedInput = inputFd_;
-  publishedOutput = outputFd_;
-  publishedMode = saved_;
-  publishedChanges = screenChanges_;
+  mine->on = 0;
+  mine->owner = this;
+  mine->input = inputFd_;
+  mine->output = outputFd_;
+  mine->mode = saved_;
+  mine->changes = screenChanges_;
   // Without raw mode the saved mode is not ours to set; only the screen is put back.
-  if (!raw_) publishedInput = -1;
-  published = 1;
+  if (!raw_) mine->input = -1;
+  mine->on = 1;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/terminal_console.h"
 
+#include <utility>
+
 #include "platform/cp437.h"
 #include "platform/descriptor.h"
 #include "platform/signals.h"
@@ -27,8 +29,11 @@ std::string attributeSequence(int fgColor, int bgColor, bool blink) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(Terminal& terminal, Clock& clock)
-    : terminal_(terminal), clock_(clock), decoder_(terminal.utf8()) {}
+TerminalConsole::TerminalConsole(Terminal& terminal, Clock& clock, std::string namedPath)
+    : terminal_(terminal),
+      clock_(clock),
+      namedPath_(std::move(namedPath)),
+      decoder_(terminal.utf8()) {}
 
 // The last text before the door ends (an error report, the farewell) still reaches the screen.
 TerminalConsole::~TerminalConsole() { flush(); }
@@ -170,6 +175,14 @@ void TerminalConsole::suspend() {
 
 void TerminalConsole::resume() {
   if (present()) terminal_.enterRawMode();
+}
+
+bool TerminalConsole::reachedBy(const Line& line) const {
+  if (namedPath_.empty()) return Console::reachedBy(line);
+  if (!line.isOpen()) return false;
+  const int fd = terminal_.inputFd();
+  if (sameOpenFile(fd, line.pollFd())) return true;
+  return line.sharesStandardIo() && (sameOpenFile(fd, 0) || sameOpenFile(fd, 1));
 }
 
 void TerminalConsole::detach() {

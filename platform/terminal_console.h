@@ -14,7 +14,8 @@ namespace platform {
 // Home, F1-F10, Alt-letter and Esc sequences turned into PC key codes.
 class TerminalConsole : public Console {
  public:
-  TerminalConsole(Terminal& terminal, Clock& clock);
+  // namedPath: the device the sysop named, when the terminal is not the door's standard I/O.
+  TerminalConsole(Terminal& terminal, Clock& clock, std::string namedPath = {});
   ~TerminalConsole() override;
 
   bool present() const override;
@@ -38,6 +39,8 @@ class TerminalConsole : public Console {
   void suspend() override;
   void resume() override;
   void detach() override;
+  std::string namedPath() const override { return namedPath_; }
+  bool reachedBy(const Line& line) const override;
 
  private:
   // Every call adds its bytes here; they reach the terminal in one write at flush(), or when
@@ -48,6 +51,7 @@ class TerminalConsole : public Console {
 
   Terminal& terminal_;
   Clock& clock_;
+  std::string namedPath_;
   KeyDecoder decoder_;
   std::string out_;
   bool detached_ = false;

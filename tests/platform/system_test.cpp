@@ -41,7 +41,7 @@ class ShellTest : public ::testing::Test {
 };
 
 TEST_F(ShellTest, shellRunsWithTheTerminalGivenBackMeanwhile) {
-  platform::SystemShell shell(console);
+  platform::SystemShell shell(console, true, -1);
   shell.runInteractive();
   EXPECT_TRUE(ran());
   EXPECT_EQ(console.suspends, 1);
@@ -50,7 +50,15 @@ TEST_F(ShellTest, shellRunsWithTheTerminalGivenBackMeanwhile) {
 
 TEST_F(ShellTest, noShellWithoutALocalTerminal) {
   console.isInteractive = false;
-  platform::SystemShell shell(console);
+  platform::SystemShell shell(console, true, -1);
+  shell.runInteractive();
+  EXPECT_FALSE(ran());
+  EXPECT_EQ(console.suspends, 0);
+}
+
+TEST_F(ShellTest, noShellTheSysopDidNotOffer) {
+  platform::SystemShell shell(console, false, -1);
+  EXPECT_FALSE(shell.offered());
   shell.runInteractive();
   EXPECT_FALSE(ran());
   EXPECT_EQ(console.suspends, 0);

@@ -71,10 +71,14 @@ class FakeLine : public platform::Line {
   std::function<void()> onClose;  // runs inside close(), to look at the door's state then
   std::function<void()> onSend;   // runs inside sendString(), before the bytes are taken
 
+  std::optional<platform::HandedLine> handed;  // what useWhenUnset() was told last
+  void useWhenUnset(const platform::HandedLine& line) override { handed = line; }
   void open(int port, int, int, int, long, int) override {
     opened = port != 0;
     lastPort = port;
     ++openCount;
+    // As the real line: a local logon's caller is on standard I/O whatever COMn says.
+    if (opened && handed && handed->overridesPorts) standardIo = true;
   }
   void close() override {
     opened = false;
