@@ -26,7 +26,8 @@ namespace {
 // in a LOCAL game; otherwise on a console the sysop named, in GTWICK.ERR and on a standard
 // error that is a log of its own.
 int reportGameFailure(output::Kit& kit, const platform::SysopConsole& sysopConsole,
-                      platform::Terminal& terminal, const std::string& what) {
+                      platform::Terminal& terminal, const game::GameFileError& error) {
+  const std::string what = error.what();
   auto& console = kit.sys.console;
   const std::string message = "sprizzle: " + what;
   if (sysopConsole.kind() == platform::SysopConsole::Kind::kOwnTerminal) {
@@ -42,6 +43,11 @@ int reportGameFailure(output::Kit& kit, const platform::SysopConsole& sysopConso
     console.write(text::printable(message));
     console.newLine();
     console.flush();
+  }
+  // Outside the door directory the door leaves nothing behind, GTWICK.ERR included.
+  if (dynamic_cast<const game::WrongDirectory*>(&error) != nullptr) {
+    platform::writeToErrorLog(message + "\n");
+    return 2;
   }
   platform::writeToErrorLog(message + " (also in GTWICK.ERR)\n");
   output::logFailure(kit, message);
@@ -82,7 +88,7 @@ int run(int argc, char** argv) {
     output::reportError(kit, errors::kitErrorFrom(e, 0));
   } catch (const game::GameFileError& e) {
     door::handBackAfterFailure(kit);
-    return reportGameFailure(kit, sysopConsole, terminal, e.what());
+    return reportGameFailure(kit, sysopConsole, terminal, e);
   }
   return 0;
 }

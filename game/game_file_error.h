@@ -39,6 +39,13 @@ class DirectoryBusy : public GameFileError {
   int seconds_;
 };
 
+// The door was started outside its door directory: nothing may be left in the directory it
+// stands in, not even a log.
+class WrongDirectory : public GameFileError {
+ public:
+  using GameFileError::GameFileError;
+};
+
 // An item or line the file must hold; its absence is "<what> is missing".
 inline std::string required(std::optional<std::string> item, const char* file, const char* what) {
   if (!item) throw GameFileError(file, std::string(what) + " is missing");

@@ -166,10 +166,10 @@ void requireDoorDirectory(platform::FileSystem& files) {
   std::string where = platform::currentDirectory();
   for (char& c : where)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  throw GameFileError(kSysopConfigFile,
-                      "file not found in " + where +
-                          ": the working directory is probably wrong; start the door in its "
-                          "door directory (the one sprizzle-setup made)");
+  throw WrongDirectory(kSysopConfigFile,
+                       "file not found in " + where +
+                           ": the working directory is probably wrong; start the door in its "
+                           "door directory (the one sprizzle-setup made)");
 }
 
 PlayerList placeholderPlayers(const std::string& today) {

@@ -451,25 +451,35 @@ TEST_P(DropFormat, callerQuitsAtOnceAndTheDropFileGoesBackAMinuteLater) {
   EXPECT_FALSE(dir.exists("GTWICK.ERR"));
 }
 
-TEST_P(DropFormat, localCallPlaysOnTheConsoleAloneAndStillHandsTheDropFileBack) {
+// A BBS's local logon relays its caller through the door's standard I/O: no sysop is at the
+// door's keyboard, so the caller plays there under the drop file's name and time, with no
+// status line and no sysop key, and the drop file still goes back as for the local call.
+TEST_P(DropFormat, localLogonIsACallerOnStandardIoAndStillHandsTheDropFileBack) {
   const Format& format = GetParam();
   handOver(format, format.sample(Call::kLocal));
-  DoorRun run(dir.path(), options(format, kLocalClock));
-  Seat sysop = run.consoleSeat();
-  Screen& console = run.console();
+  DoorOptions o = options(format, kLocalClock);
+  o.line = CallerLine::kStdio;
+  DoorRun run(dir.path(), o);
+  Seat caller = run.callerSeat();
+  Screen& screen = run.caller();
 
-  ASSERT_TRUE(visit::untilPlayStarts(sysop));
-  ASSERT_TRUE(run.waitForTextAt(console, 24, 3, std::string("(LOCAL) ") + format.userName));
-  EXPECT_EQ(console.text(25, 71, 3), minutesField(format.minutesLeft)) << console.dump();
-  ASSERT_TRUE(visit::playAndQuit(sysop));
-  ASSERT_TRUE(visit::farewell(sysop));
+  ASSERT_TRUE(visit::untilPlayStarts(caller));
+  // F10 as the caller's terminal sends it: the sysop's chat key, not this caller's.
+  caller.type("\x1b[21~");
+  run.readFor(300ms);
+  ASSERT_TRUE(visit::playAndQuit(caller));
+  ASSERT_TRUE(visit::farewell(caller));
   ASSERT_TRUE(run.expectExit(0));
 
-  EXPECT_EQ(run.caller().log(), "") << visible(run.caller().log());
-  EXPECT_FALSE(console.contains("Returning you to DOS"));
+  EXPECT_EQ(screen.log().find("(LOCAL)"), std::string::npos) << visible(screen.log());
+  EXPECT_EQ(screen.log().find("HOME=Help"), std::string::npos);
+  EXPECT_EQ(screen.log().find("CHAT"), std::string::npos);
+  EXPECT_EQ(screen.rowText(24), "") << screen.dump();
+  EXPECT_EQ(screen.rowText(25), "") << screen.dump();
   expectNodeDirectory(format.afterExit(Call::kLocal, kLocalLeaving), format.rewritten);
   expectAdmitted(format.userName);
   EXPECT_TRUE(lastVisitLogged(dir.read("sprzl.log"), format.userName, kToday, "14:03:22"));
+  EXPECT_FALSE(dir.exists("GTWICK.ERR"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DropFormat, ::testing::ValuesIn(kFormats),

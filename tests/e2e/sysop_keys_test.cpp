@@ -375,7 +375,8 @@ TEST_F(ConsoleSysopKeys, f5ShellRunsAtTheConsoleAndTheCallersKeysWaitForIt) {
   dir.write("sysop-shell", "#!/bin/sh\nread line\necho \"$line\" > shell-ran\nexit 0\n");
   ASSERT_EQ(::chmod(shell.c_str(), 0755), 0);
   DoorOptions options = clockAt(kQuietClock);
-  options.extraEnvironment = {"SHELL=" + shell};
+  // The sysop named the console (the harness's /dev/tty) and allows a shell on it.
+  options.extraEnvironment = {"SHELL=" + shell, "SPRIZZLE_SHELL=on"};
   DoorRun run(dir.path(), options);
   Seat caller = run.callerSeat();
   ASSERT_TRUE(visit::toStatusScreen(caller));

@@ -66,6 +66,21 @@ DoorRun::DoorRun(std::string workingDirectory, DoorOptions options)
     ::fcntl(callerPty_.master, F_SETFL, O_NONBLOCK);
     callerScreen_ = std::make_unique<Screen>(options_.callerTerminal);
   }
+  if (options_.line == CallerLine::kPipes) {
+    // A pipe has no MSG_NOSIGNAL: keys typed after the door ended must fail the write, not
+    // kill the test.
+    ::signal(SIGPIPE, SIG_IGN);
+    int output[2];
+    int input[2];
+    if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(input, O_CLOEXEC) != 0)
+      throw std::runtime_error("pipe failed");
+    callerPty_.master = output[0];
+    callerPty_.slave = output[1];
+    doorInput_ = input[0];
+    callerInput_ = input[1];
+    ::fcntl(callerPty_.master, F_SETFL, O_NONBLOCK);
+    callerScreen_ = std::make_unique<Screen>(options_.callerTerminal);
+  }
   start(workingDirectory);
 }
 
@@ -79,6 +94,8 @@ DoorRun::~DoorRun() {
   closeFd(consolePty_.slave);
   closeFd(callerPty_.master);
   closeFd(callerPty_.slave);
+  closeFd(callerInput_);
+  closeFd(doorInput_);
   if (!clockFile_.empty()) std::filesystem::remove(clockFile_);
 }
 
@@ -114,6 +131,15 @@ void DoorRun::start(const std::string& workingDirectory) {
   if (options_.line == CallerLine::kDevice) env.push_back("COM1=" + callerPty_.slavePath);
   if (options_.line == CallerLine::kStdio && options_.com1) env.push_back("COM1=" + *options_.com1);
   if (options_.line == CallerLine::kSocket) env.push_back("COM1=fd:3");
+  const bool ownLine = options_.line == CallerLine::kDevice || options_.line == CallerLine::kSocket;
+  std::string sysopConsole =
+      options_.sysopConsole.value_or(ownLine ? std::string("/dev/tty") : std::string());
+  for (const auto& [name, path] : {std::pair<std::string, std::string>{"{console}", consolePty_.slavePath},
+                                   {"{caller}", callerPty_.slavePath}}) {
+    const size_t at = sysopConsole.find(name);
+    if (at != std::string::npos) sysopConsole.replace(at, name.size(), path);
+  }
+  if (!sysopConsole.empty()) env.push_back("SPRIZZLE_CONSOLE=" + sysopConsole);
   // The test's own settings win: one replaces the harness's setting of the same name.
   for (const std::string& extra : options_.extraEnvironment) {
     const std::string name = extra.substr(0, extra.find('=') + 1);
@@ -144,7 +170,16 @@ void DoorRun::start(const std::string& workingDirectory) {
       ::dup2(log, 2);
     }
     if (options_.line == CallerLine::kSocket) ::dup2(callerPty_.slave, 3);
-    ::closefrom(options_.line == CallerLine::kSocket ? 4 : 3);
+    if (options_.line == CallerLine::kPipes) {
+      ::dup2(doorInput_, 0);
+      ::dup2(callerPty_.slave, 1);
+    }
+    if (!options_.descriptor3File.empty()) {
+      const int file = ::open(options_.descriptor3File.c_str(), O_RDWR);
+      if (file < 0 || ::dup2(file, 3) < 0) ::_exit(124);
+    }
+    const bool keeps3 = options_.line == CallerLine::kSocket || !options_.descriptor3File.empty();
+    ::closefrom(keeps3 ? 4 : 3);
     if (::chdir(workingDirectory.c_str()) != 0) ::_exit(126);
     ::execve(argvPointers[0], argvPointers.data(), envPointers.data());
     ::_exit(127);
@@ -152,11 +187,15 @@ void DoorRun::start(const std::string& workingDirectory) {
   // The door holds the console's slave now; when it ends, the master reads end of file. The
   // same goes for its end of a socket.
   closeFd(consolePty_.slave);
-  if (options_.line == CallerLine::kSocket) closeFd(callerPty_.slave);
+  if (options_.line == CallerLine::kSocket || options_.line == CallerLine::kPipes)
+    closeFd(callerPty_.slave);
+  closeFd(doorInput_);
 }
 
 void DoorRun::type(std::string_view bytes) {
-  int master = callerScreen_ ? callerPty_.master : consolePty_.master;
+  int master = callerInput_ >= 0 ? callerInput_
+               : callerScreen_  ? callerPty_.master
+                                : consolePty_.master;
   if (master < 0) {
     ADD_FAILURE() << "typing on a line that was hung up";
     return;
@@ -194,6 +233,7 @@ size_t DoorRun::flood(std::string_view bytes, const Deadline& deadline,
 void DoorRun::hangUp() {
   closeFd(callerPty_.master);
   closeFd(callerPty_.slave);
+  closeFd(callerInput_);
 }
 
 void DoorRun::setClock(std::string_view faketime) {
@@ -254,7 +294,8 @@ void DoorRun::readOnce(int timeoutMs) {
              options_.line != CallerLine::kStdio || options_.answerAnsiQuery);
     } else {
       if (status == ReadStatus::kEnded) callerEnded_ = true;
-      answer(*callerScreen_, callerPty_.master, options_.answerAnsiQuery);
+      answer(*callerScreen_, callerInput_ >= 0 ? callerInput_ : callerPty_.master,
+             options_.answerAnsiQuery);
     }
   }
 }

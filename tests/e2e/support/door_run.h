@@ -23,6 +23,8 @@ enum class CallerLine {
   kDevice,  // a pseudo-terminal of its own, named to the door in COM1, as a serial port
   kStdio,   // the door's standard input and output, as a BBS runs a native door
   kSocket,  // a connected socket the door inherits as descriptor 3, named in COM1 as fd:3
+  kPipes,   // two pipes as the door's standard input and output (standard error stays on the
+            // console), as a BBS runs a door whose caller it relays itself
   kNone,    // no caller at all: RESET, LOCAL, start-up failures
 };
 
@@ -59,6 +61,15 @@ struct DoorOptions {
   bool steppableClock = false;
   // Standard error into this file instead of onto the console, as a BBS that logs it has it.
   std::string standardErrorFile;
+  // SPRIZZLE_CONSOLE. Unset here: /dev/tty (the door's terminal, which the test reads as the
+  // sysop's console) for a caller on a line of its own (kDevice, kSocket), as a sysop who runs
+  // a serial line on their own screen names it, and nothing otherwise. Empty: not set at all,
+  // as a BBS starts the door. A path: that, where "{console}" stands for the console's own
+  // device path and "{caller}" for the caller's line's (kDevice).
+  std::optional<std::string> sysopConsole;
+  // Descriptor 3 of the door open read-write on this file (kStdio, kNone), as a BBS may leave
+  // a stray handle that a drop file names.
+  std::string descriptor3File;
 };
 
 // The usual options with the door's clock at a faketime value of its own.
@@ -148,7 +159,10 @@ class DoorRun {
 
   DoorOptions options_;
   Pty consolePty_;
-  Pty callerPty_;  // for kSocket: the test's and the door's ends of the socket
+  Pty callerPty_;  // for kSocket: the test's and the door's ends of the socket; for kPipes:
+                   // the read end of the door's output (master) and its write end (slave)
+  int callerInput_ = -1;      // kPipes: the write end of the door's standard input
+  int doorInput_ = -1;        // kPipes: its read end, the door's
   bool callerEnded_ = false;
   Screen console_;
   std::unique_ptr<Screen> callerScreen_;
