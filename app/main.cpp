@@ -38,19 +38,17 @@ int reportGameFailure(output::Kit& kit, const platform::SysopConsole& sysopConso
     std::fprintf(stderr, "%s\n", message.c_str());
     return 2;
   }
+  // A console the sysop named shows it, as the local game's terminal does; with none, it is
+  // kept in GTWICK.ERR, but never outside the door directory, where the door leaves nothing.
+  const bool logged = !console.present() && dynamic_cast<const game::WrongDirectory*>(&error) == nullptr;
   if (console.present()) {
     console.newLine();
     console.write(text::printable(message));
     console.newLine();
     console.flush();
   }
-  // Outside the door directory the door leaves nothing behind, GTWICK.ERR included.
-  if (dynamic_cast<const game::WrongDirectory*>(&error) != nullptr) {
-    platform::writeToErrorLog(message + "\n");
-    return 2;
-  }
-  platform::writeToErrorLog(message + " (also in GTWICK.ERR)\n");
-  output::logFailure(kit, message);
+  platform::writeToErrorLog(message + (logged ? " (also in GTWICK.ERR)\n" : "\n"));
+  if (logged) output::logFailure(kit, message);
   return 2;
 }
 
@@ -62,7 +60,11 @@ int run(int argc, char** argv) {
   platform::Terminal terminal;
   platform::SystemClock clock;
   platform::SystemEnvironment environment;
-  const platform::SysopConsole sysopConsole(dropfiles::startedLocal(ds), environment);
+  using Start = platform::SysopConsole::Start;
+  const Start start = dropfiles::startedLocal(ds) ? Start::kLocalGame
+                      : ds.commandTail == "RESET" ? Start::kSysopCommand
+                                                  : Start::kVisit;
+  const platform::SysopConsole sysopConsole(start, environment);
   const bool named = sysopConsole.kind() == platform::SysopConsole::Kind::kNamed;
   // A named console is a terminal of its own; the door's standard I/O stays the line's.
   platform::Terminal namedTerminal(named ? sysopConsole.fd() : -1, named ? sysopConsole.fd() : -1,

@@ -96,7 +96,12 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   // sysop's keyboard: a caller must not reach the sysop keys or the shell.
   sharesStandardIo_ = kind_ == Kind::kStandardIo || sameOpenFile(inputFd_, terminal_.inputFd()) ||
                       sameOpenFile(inputFd_, terminal_.outputFd());
-  if (sharesStandardIo_) terminal_.handToCaller();
+  if (sharesStandardIo_) {
+    terminal_.handToCaller();
+    // The caller's bytes must arrive as they are typed, not a line at a time, under any name
+    // for the door's terminal (fd:0 among them); the BBS's mode comes back at the end.
+    terminal_.enterRawMode();
+  }
   int bits = 0;
   modemLines_ = ::ioctl(inputFd_, TIOCMGET, &bits) == 0;
   open_ = true;

@@ -24,10 +24,10 @@ std::string shown(const std::string& path) {
 
 }  // namespace
 
-SysopConsole::SysopConsole(bool startedLocal, const Environment& environment) {
-  if (startedLocal) {
+SysopConsole::SysopConsole(Start start, const Environment& environment) {
+  if (start != Start::kVisit) {
     kind_ = Kind::kOwnTerminal;
-    shellOffered_ = true;
+    shellOffered_ = start == Start::kLocalGame;
     return;
   }
   const auto named = environment.get(kConsoleVariable);

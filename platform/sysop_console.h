@@ -10,14 +10,18 @@ namespace platform {
 // through pseudo-terminals, so the door's own terminal may be a caller's. There is a sysop's
 // console only where the sysop says so, and this is the one place that decides it:
 //   - the door started with LOCAL: the sysop plays at the door's own terminal, shell included;
+//   - a command of the sysop's with no caller (RESET): its own terminal, for its messages;
 //   - SPRIZZLE_CONSOLE=PATH: that terminal device is the console (/dev/tty: the door's
 //     controlling terminal), its shell only with SPRIZZLE_SHELL=on;
 //   - otherwise there is none, and the door writes to no terminal of its own.
 class SysopConsole {
  public:
   enum class Kind { kNone, kOwnTerminal, kNamed };
+  // How the door was started: a caller's visit from a drop file, the local game, or a command
+  // the sysop typed that has no caller.
+  enum class Start { kVisit, kLocalGame, kSysopCommand };
 
-  SysopConsole(bool startedLocal, const Environment& environment);
+  SysopConsole(Start start, const Environment& environment);
   ~SysopConsole();
   SysopConsole(const SysopConsole&) = delete;
   SysopConsole& operator=(const SysopConsole&) = delete;

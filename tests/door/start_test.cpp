@@ -205,6 +205,301 @@ TEST_F(StartDoor, dropFileAnnouncingALocalCallIsACallerOnStandardIoWithoutSysopK
   EXPECT_EQ(t.line.sent, "\f");
 }
 
+TEST_F(StartDoor, configurationLinesReadWithOrWithoutCarriageReturns) {
+  for (const std::string config :
+       {"DOOR.SYS\r\nNight Owl\r\nthree\r\nfour", "DOOR.SYS\nNight Owl\nthree\nfour\n",
+        "DOOR.SYS\r\nNight Owl \r\n\r\n\r\n", "DOOR.SYS\rNight Owl\rthree\rfour"}) {
+    t.ds = {};
+    t.ds.commandTail = "DOOR.CFG";
+    put("DOOR.CFG", config);
+    put("DOOR.SYS", crlfLines(doorSysLines()));
+    ASSERT_EQ(start(), kReturned) << config;
+    EXPECT_EQ(t.ds.bbsName, "Night Owl");
+    EXPECT_EQ(t.ds.dropFileKind, 3);
+  }
+}
+
+TEST_F(StartDoor, configurationWithFewerThanFourLinesIsInputPastEnd) {
+  for (const std::string config :
+       {"DOOR.SYS\r\nNight Owl\r\nthree\r\n", "DOOR.SYS\r\nNight Owl\r\nthree\r\n\x1a\r\n", ""}) {
+    t.ds = {};
+    t.ds.commandTail = "DOOR.CFG";
+    put("DOOR.CFG", config);
+    put("DOOR.SYS", crlfLines(doorSysLines()));
+    const auto error = startFails();
+    EXPECT_EQ(error.errorNumber(), errors::kInputPastEnd);
+    EXPECT_EQ(error.path(), "DOOR.CFG");
+    EXPECT_EQ(t.ds.dropFileKind, 0);
+  }
+}
+
+TEST_F(StartDoor, missingConfigurationFileIsAKitErrorNamingIt) {
+  struct Case {
+    const char* tail;
+    const char* path;
+    int errorNumber;
+  };
+  for (const auto& c :
+       std::vector<Case>{{"DOOR.CFG", "DOOR.CFG", errors::kFileNotFound},
+                         {"GT\\DOOR.CFG /5", "GT\\DOOR.CFG", errors::kPathNotFound}}) {
+    t.ds.commandTail = c.tail;
+    const auto error = startFails();
+    EXPECT_EQ(error.errorNumber(), c.errorNumber) << c.tail;
+    EXPECT_EQ(error.path(), c.path) << c.tail;
+  }
+}
+
+TEST_F(StartDoor, configurationFoundWhateverTheCaseOfItsName) {
+  put("door.cfg", crlfLines({"DOOR.SYS", "Night Owl", "", ""}));
+  put("DOOR.SYS", crlfLines(doorSysLines()));
+  t.ds.commandTail = "DOOR.CFG";
+  ASSERT_EQ(start(), kReturned);
+  EXPECT_EQ(t.ds.dropFileKind, 3);
+}
+
+struct PathCase {
+  const char* line1;
+  std::optional<std::string> drive;
+  std::optional<std::string> dir;
+  const char* dropFilePath;
+};
+
+TEST_F(StartDoor, dropFilePathIsUpperCasedWithTheFirstVariablesSubstituted) {
+  const std::vector<PathCase> cases = {
+      {"  %pcbdrive%%pcbdir%door.sys  ", "Sub/", "Dir/", "Sub/Dir/DOOR.SYS"},
+      {"%PCBDRIVE%%PCBDIR%door.sys", std::nullopt, std::nullopt, "DOOR.SYS"},
+      {"%PCBDIR%%PCBDIR%DOOR.SYS", std::nullopt, "x/", "x/%PCBDIR%DOOR.SYS"},
+      {"%PCBDRIVE%\\%PCBDRIVE%\\DOOR.SYS", "c:", std::nullopt, "c:\\%PCBDRIVE%\\DOOR.SYS"},
+  };
+  for (const auto& c : cases) {
+    t.ds = {};
+    t.environment.values.clear();
+    if (c.drive) t.environment.values["PCBDRIVE"] = *c.drive;
+    if (c.dir) t.environment.values["PCBDIR"] = *c.dir;
+    configure(c.line1);
+    try {
+      door::startDoor(t.kit);
+    } catch (const errors::KitError&) {
+      // no drop file there: only the path matters here
+    }
+    EXPECT_EQ(t.ds.dropFilePath, c.dropFilePath) << c.line1;
+  }
+}
+
+TEST_F(StartDoor, substitutedDirectoryIsWhereTheDropFileIsRead) {
+  t.environment.values["PCBDRIVE"] = "Nodes/";
+  t.environment.values["PCBDIR"] = "One/";
+  configure("%PCBDRIVE%%PCBDIR%DOOR.SYS");
+  put("nodes/one/door.sys", crlfLines(doorSysLines()));
+  ASSERT_EQ(start(), kReturned);
+  EXPECT_EQ(t.ds.dropFileKind, 3);
+  EXPECT_EQ(t.ds.userName, "JOHN Q PUBLIC");
+}
+
+TEST_F(StartDoor, emptyPathWithoutLocalIsRefusedOnTheLocalScreen) {
+  t.ds.commandTail = "";
+  EXPECT_EQ(start(), 1);
+  EXPECT_EQ(t.console.log,
+            "{clear}{bell}{move 20,20}No Configuration file has been specified!{nl}");
+  EXPECT_EQ(t.waiter.pausedMs, 3000);
+  EXPECT_EQ(t.line.openCount, 0);
+  EXPECT_EQ(t.line.sent, "");
+}
+
+TEST_F(StartDoor, unknownDropFileNameIsAConfigurationError) {
+  for (const std::string name : {"DOOR.TXT", "DORINFO1.DEF.BAK", "C:\\BBS\\"}) {
+    t.ds = {};
+    t.console.log.clear();
+    t.waiter.pausedMs = 0;
+    configure(name);
+    EXPECT_EQ(start(), 1) << name;
+    EXPECT_EQ(t.console.log,
+              "{bell}{nl}"
+              "Configuration error!  You must specify the path to one of the following:{nl}"
+              "DOOR32.SYS, USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,{nl}"
+              "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.{nl}")
+        << name;
+    EXPECT_EQ(t.waiter.pausedMs, 3000) << name;
+    EXPECT_EQ(t.line.openCount, 0) << name;
+  }
+}
+
+TEST_F(StartDoor, doorSysTestComesBeforeTheDorInfoTest) {
+  configure("DORINFO.DOOR.SYS");
+  put("DORINFO.DOOR.SYS", crlfLines(doorSysLines()));
+  ASSERT_EQ(start(), kReturned);
+  EXPECT_EQ(t.ds.dropFileKind, 3);
+}
+
+TEST_F(StartDoor, everyKnownNameReachesAReaderThatLooksForItsFile) {
+  // With no file there, each reader fails on the file it was given; none is a configuration
+  // error.
+  for (const std::string name : {"PCBOARD.SYS", "DOOR.SYS", "CALLINFO.BBS", "CHAIN.TXT",
+                                 "DORINFO1.DEF", "XDORINFO.DEF", "SFDOORS.DAT", "GTUSER.BBS"}) {
+    t.ds = {};
+    configure(name);
+    const auto error = startFails();
+    EXPECT_EQ(error.errorNumber(), errors::kFileNotFound) << name;
+    EXPECT_EQ(error.path(), name);
+    EXPECT_EQ(t.line.openCount, 0);
+  }
+}
+
+struct ReaderCase {
+  const char* configured;
+  std::vector<std::pair<std::string, std::string>> files;
+  int kind;
+};
+
+TEST_F(StartDoor, readerIsChosenByTheEndOfTheDropFilePath) {
+  const std::string doorSys = crlfLines(doorSysLines());
+  const std::vector<ReaderCase> cases = {
+      {"DOOR.SYS", {{"DOOR.SYS", doorSys}}, 3},
+      {"BBS\\CALLINFO.BBS", {{"bbs/CALLINFO.BBS", "JOHN PUBLIC\r\n2400\r\n"}}, 4},
+      {"CHAIN.TXT", {{"CHAIN.TXT", "1\r\nJOHN\r\nJOHN PUBLIC\r\n"}}, 5},
+      {"DORINFO1.DEF",
+       {{"DORINFO1.DEF",
+         "NIGHT OWL\r\nTHE\r\nSYSOP\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOHN\r\nPUBLIC\r\n"}},
+       6},
+      {"NODE\\DORINFO1.DEF",
+       {{"node/dorinfo1.def", "NIGHT OWL\r\nTHE\r\nSYSOP\r\n\r\n\r\n\r\nJOHN\r\n"}},
+       6},
+      {"SFDOORS.DAT", {{"SFDOORS.DAT", "1\r\nJOHN PUBLIC\r\n"}}, 7},
+      {"BBS\\USERINFO.DAT",
+       {{"bbs/DOOR.SYS", doorSys}, {"bbs/USERINFO.DAT", "JOHN PUBLIC\r\n"}},
+       8},
+      {"GTUSER.BBS",
+       {{"GTUSER.BBS", "A JOHN PUBLIC x 2400,2400 ANSI 01/01/94 60 60 14:00\r\n"}},
+       9},
+      // DOOR.SYS is tested before the DORINFO letters
+      {"DORINFO.DOOR.SYS", {{"DORINFO.DOOR.SYS", doorSys}}, 3},
+  };
+  for (const auto& c : cases) {
+    t.ds = {};
+    configure(c.configured);
+    for (const auto& [name, bytes] : c.files) put(name, bytes);
+    ASSERT_EQ(start(), kReturned) << c.configured;
+    EXPECT_EQ(t.ds.dropFileKind, c.kind) << c.configured;
+    EXPECT_EQ(t.ds.dropFilePath, text::upperCase(c.configured)) << c.configured;
+  }
+}
+
+struct SmallFileCase {
+  const char* configured;
+  const char* smallFile;
+  const char* shown;
+  int64_t waitedMs;
+};
+
+TEST_F(StartDoor, tooSmallDropFileIsShownTheWayItsFormatShowsIt) {
+  const std::vector<SmallFileCase> cases = {
+      {"NODE1\\PCBOARD.SYS", "node1/PCBOARD.SYS", "{bell}Error reading NODE1\\PCBOARD.SYS{nl}", 0},
+      {"NODE1\\USERS.SYS", "node1/PCBOARD.SYS", "{bell}Error reading PCBOARD.SYS{nl}", 0},
+      {"DOOR.SYS", "DOOR.SYS", "{bell}Error reading DOOR.SYS{nl}", 0},
+      {"CALLINFO.BBS", "CALLINFO.BBS", "{bell}{attr 12,0}Error reading CALLINFO.BBS{nl}", 3000},
+      {"DORINFO2.DEF", "DORINFO2.DEF", "{bell}{attr 12,0}Error reading DORINFO2.DEF{nl}", 0},
+  };
+  for (const auto& c : cases) {
+    testing_support::TestKit k;
+    put("DOOR.CFG", crlfLines({c.configured, "Night Owl", "", ""}));
+    put(c.smallFile, "tiny");
+    k.ds.commandTail = "DOOR.CFG";
+    EXPECT_EQ(endStatus([&] { door::startDoor(k.kit); }), 1) << c.configured;
+    EXPECT_EQ(k.console.log, c.shown) << c.configured;
+    EXPECT_EQ(k.clock.monotonic, c.waitedMs) << c.configured;
+    EXPECT_EQ(k.line.openCount, 0) << c.configured;
+    EXPECT_EQ(contents(c.smallFile), "tiny") << c.configured;
+  }
+}
+
+TEST_F(StartDoor, keyEndsTheWaitAfterATooSmallCallInfo) {
+  configure("CALLINFO.BBS");
+  put("CALLINFO.BBS", "tiny");
+  t.console.keys.push_back(" ");
+  EXPECT_EQ(start(), 1);
+  EXPECT_EQ(t.clock.monotonic, 0);
+  EXPECT_EQ(t.waiter.waits, 0);
+}
+
+TEST_F(StartDoor, userInfoReadsTheDoorSysBesideItFirst) {
+  configure("bbs\\userinfo.dat");
+  put("bbs/USERINFO.DAT", "user info");
+  const auto error = startFails();
+  EXPECT_EQ(error.errorNumber(), errors::kFileNotFound);
+  EXPECT_EQ(error.path(), "BBS\\DOOR.SYS");
+}
+
+TEST_F(StartDoor, userInfoPathIsRestoredAfterTheDoorSysBesideItIsRead) {
+  configure("bbs\\userinfo.dat");
+  put("bbs/DOOR.SYS", crlfLines(doorSysLines()));
+  try {
+    door::startDoor(t.kit);
+  } catch (const errors::KitError& error) {
+    // USERINFO.DAT itself is not there
+    EXPECT_EQ(error.path(), "BBS\\USERINFO.DAT");
+  }
+  EXPECT_EQ(t.ds.userName, "JOHN Q PUBLIC");
+  EXPECT_EQ(t.ds.dropFilePath, "BBS\\USERINFO.DAT");
+  EXPECT_EQ(t.ds.savedDropFilePath, "BBS\\USERINFO.DAT");
+}
+
+struct GtUserCase {
+  std::vector<std::string> extraLines;
+  const char* comPortText;
+  int port;
+  int node;
+};
+
+TEST_F(StartDoor, gtUserTakesPortAndNodeFromTheConfigurationFile) {
+  const std::vector<GtUserCase> cases = {
+      {{}, "", 1, 1},           {{" 3"}, " 3", 3, 1},          {{"2", "4"}, "2", 2, 4},
+      {{"0", "-2"}, "0", 1, 1}, {{"COM2", "7"}, "COM2", 1, 7},
+  };
+  for (const auto& c : cases) {
+    t.ds = {};
+    std::vector<std::string> config = {"GTUSER.BBS", "Night Owl", "", ""};
+    config.insert(config.end(), c.extraLines.begin(), c.extraLines.end());
+    put("DOOR.CFG", crlfLines(config));
+    t.ds.commandTail = "DOOR.CFG";
+    try {
+      door::startDoor(t.kit);
+    } catch (const errors::KitError&) {
+      // no GTUSER.BBS: the port and node are taken before it is read
+    }
+    EXPECT_EQ(t.ds.comPortText, c.comPortText);
+    EXPECT_EQ(t.ds.comPortNumber, c.port);
+    EXPECT_EQ(t.ds.nodeNumber, c.node);
+  }
+}
+
+TEST_F(StartDoor, tooSmallDoorSysIsReportedOnTheLocalScreenAndEndsTheDoor) {
+  configure("DOOR.SYS", "DOOR.CFG /4");
+  put("DOOR.SYS", "COM1:\r\n");
+  EXPECT_EQ(start(), 1);
+  EXPECT_EQ(t.console.log, "{bell}Error reading DOOR.SYS{nl}");
+  EXPECT_EQ(t.line.openCount, 0);
+  EXPECT_EQ(contents("DOOR.SYS"), "COM1:\r\n");
+}
+
+TEST_F(StartDoor, tooSmallDoorSysBesideUserInfoNamesTheDoorSys) {
+  configure("BBS\\USERINFO.DAT");
+  put("bbs/DOOR.SYS", "x");
+  EXPECT_EQ(start(), 1);
+  EXPECT_EQ(t.console.log, "{bell}Error reading BBS\\DOOR.SYS{nl}");
+}
+
+TEST_F(StartDoor, oldDosIsRefusedAndTheDoorExits) {
+  EXPECT_EQ(endStatus([&] { door::checkDosVersion(t.kit, 2); }), 0);
+  EXPECT_EQ(t.console.log.rfind(
+                "{bell}{clear}{nl}This program requires the use of DOS 3.x and above!!{nl}"
+                "{bell}",
+                0),
+            0u);
+  // exit finds no drop file read yet
+  EXPECT_NE(t.console.log.find("Error writing System File!!"), std::string::npos);
+  EXPECT_EQ(t.waiter.pausedMs, 3000 + 4000);
+}
+
 TEST_F(StartDoor, dosThreeOrLaterPasses) {
   EXPECT_EQ(endStatus([&] { door::checkDosVersion(t.kit, 3); }), kReturned);
   EXPECT_EQ(endStatus([&] { door::checkDosVersion(t.kit, 6); }), kReturned);

@@ -83,7 +83,8 @@ class CallerInput : public ::testing::Test {
     // An interactive sh reads the file ENV names first: a shell started by anyone leaves a mark.
     dir.write("shell.sh", "echo ran > " + dir.pathOf("shell-ran") + "\n");
     options.faketime = kFastClock;
-    options.extraEnvironment = {"ENV=" + dir.pathOf("shell.sh")};
+    // The shell allowed on the sysop's console, so that only who types decides.
+    options.extraEnvironment = {"ENV=" + dir.pathOf("shell.sh"), "SPRIZZLE_SHELL=on"};
   }
 
   // Waits until the door has sent nothing for a while: it has taken everything typed.
