@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <termios.h>
 
 #include <string>
@@ -227,6 +229,56 @@ TEST_F(SerialLineTest, standardIoIsTheDefaultAndEndsAtEndOfFile) {
   // The door's standard input and output stay open.
   EXPECT_NE(fcntl(stdinPipe.readEnd, F_GETFD), -1);
   EXPECT_NE(fcntl(stdoutPipe.writeEnd, F_GETFD), -1);
+}
+
+// A drop file's handle of 0, 1 or 2 names the door's standard I/O, whatever that is (pipes
+// here): never a descriptor to read and write both ways.
+TEST_F(SerialLineTest, handedHandlesZeroOneAndTwoAreStandardIo) {
+  for (int fd : {0, 1, 2}) {
+    line.useWhenUnset({platform::HandedLine::Kind::kTelnetNegotiated, fd});
+    openPort(line, 1);
+    ASSERT_TRUE(line.isOpen()) << fd;
+    EXPECT_TRUE(line.usesStandardIo()) << fd;
+    line.sendString("ok");
+    EXPECT_EQ(readFor(stdoutPipe.readEnd, 2), "ok") << fd;
+    line.close();
+  }
+}
+
+// An inherited handle that is neither a socket nor a terminal is refused before a byte goes
+// either way.
+TEST_F(SerialLineTest, handedFileOrPipeIsADamagedHandleLeftUntouched) {
+  char name[] = "/tmp/handed-line-XXXXXX";
+  const int file = ::mkstemp(name);
+  ASSERT_GE(file, 0);
+  writeAllTo(file, "RECORD");
+  testing_support::Pipe stray;
+  for (int fd : {file, stray.readEnd, stray.writeEnd}) {
+    line.useWhenUnset({platform::HandedLine::Kind::kDescriptor, fd});
+    try {
+      openPort(line, 1);
+      ADD_FAILURE() << "descriptor " << fd << " opened";
+    } catch (const platform::DamagedHandle& e) {
+      EXPECT_EQ(e.fd(), fd);
+    }
+    EXPECT_FALSE(line.isOpen()) << fd;
+    line.sendString("\f");
+  }
+  struct stat st {};
+  ASSERT_EQ(::fstat(file, &st), 0);
+  EXPECT_EQ(st.st_size, 6);
+  EXPECT_EQ(::lseek(file, 0, SEEK_CUR), 6);
+  ::close(file);
+  ::unlink(name);
+}
+
+// A BBS's local logon is on standard I/O even where the sysop set COM1 for another line.
+TEST_F(SerialLineTest, aLineThatOverridesPortsOpensStandardIoWhateverComSays) {
+  environment.values["COM1"] = "/nonexistent/ttyS9";
+  line.useWhenUnset({platform::HandedLine::Kind::kStandardIo, -1, true});
+  openPort(line, 1);
+  ASSERT_TRUE(line.isOpen());
+  EXPECT_TRUE(line.usesStandardIo());
 }
 
 TEST_F(SerialLineTest, portZeroSendsNothingAndNeverLosesCarrier) {
