@@ -202,6 +202,9 @@ TEST_P(NamedConsoles, areTheSysopsOnlyWhenTheyAreATerminalTheCallerDoesNotReach)
   } else {
     EXPECT_TRUE(nothingFromTheDoor(console));
   }
+  // Not a byte of a console reached the caller, before the refusal or after it.
+  for (const char* text : {"HOME=Help", "JOHN SMITH"})
+    EXPECT_EQ(run.caller().log().find(text), std::string::npos) << text;
   EXPECT_EQ(dir.read("console.txt"), "");
   const std::string log = dir.read("GTWICK.ERR");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
