@@ -40,7 +40,8 @@ int reportGameFailure(output::Kit& kit, const platform::SysopConsole& sysopConso
   }
   // A console the sysop named shows it, as the local game's terminal does; with none, it is
   // kept in GTWICK.ERR, but never outside the door directory, where the door leaves nothing.
-  const bool logged = !console.present() && dynamic_cast<const game::WrongDirectory*>(&error) == nullptr;
+  const bool logged =
+      !console.present() && dynamic_cast<const game::WrongDirectory*>(&error) == nullptr;
   if (console.present()) {
     console.newLine();
     console.write(text::printable(message));

@@ -21,8 +21,8 @@ namespace {
 constexpr const char* kToday = "07-04-1994";
 
 std::string door32Sys(const char* handle) {
-  return testing_support::crlfLines({"2", handle, "38400", "NIGHT OWL BBS 1.0", "17",
-                                     "JANE PUBLIC", "SLYFOX", "110", "55", "1", "1"});
+  return testing_support::crlfLines({"2", handle, "38400", "NIGHT OWL BBS 1.0", "17", "JANE PUBLIC",
+                                     "SLYFOX", "110", "55", "1", "1"});
 }
 
 void writeDoor32Directory(const DoorDir& dir, const char* handle) {

@@ -25,15 +25,15 @@ constexpr const char* kToday = "07-04-1994";
 
 // The caller SLYFOX (real name JANE PUBLIC) with 55 minutes, ANSI, node 1.
 std::string door32Sys(const char* commType, const char* handle) {
-  return testing_support::crlfLines({commType, handle, "38400", "NIGHT OWL BBS 1.0", "17", "JANE PUBLIC", "SLYFOX",
-                    "110", "55", "1", "1"});
+  return testing_support::crlfLines({commType, handle, "38400", "NIGHT OWL BBS 1.0", "17",
+                                     "JANE PUBLIC", "SLYFOX", "110", "55", "1", "1"});
 }
 
 // Every sysop key as a terminal sends it, Alt-X and Alt-N as Esc and the letter.
 const std::vector<std::string> kSysopKeys = {
-    console::kUp,  console::kDown, console::kLeft, console::kRight, console::kHome, console::kF3,
-    console::kF4,  console::kF7,   console::kF9,   console::kF10,   "\x1bx",        "\x1bn",
-    console::kF8};
+    console::kUp, console::kDown, console::kLeft, console::kRight, console::kHome,
+    console::kF3, console::kF4,   console::kF7,   console::kF9,    console::kF10,
+    "\x1bx",      "\x1bn",        console::kF8};
 
 // A shell that leaves a mark when it runs.
 std::string markingShell(const DoorDir& dir) {
@@ -145,7 +145,7 @@ TEST(Door32CommTypeZero, isTheCallerOnStandardIoUnderTheDropFilesNameWithoutSyso
 struct NamedConsole {
   const char* name;
   CallerLine line;
-  const char* path;  // with the harness's {console} and {caller}
+  const char* path;     // with the harness's {console} and {caller}
   const char* refusal;  // in GTWICK.ERR; empty when the console is taken
 };
 
@@ -254,12 +254,12 @@ TEST_P(NamedConsoleShell, runsOnlyWhenTheSysopAllowsIt) {
   ASSERT_TRUE(run.expectExit(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, NamedConsoleShell,
-    ::testing::Values(ShellSetting{"offByDefault", std::nullopt, false},
-                      ShellSetting{"onWhenAllowed", std::string("on"), true},
-                      ShellSetting{"anyOtherWordIsOff", std::string("yes"), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, NamedConsoleShell,
+                         ::testing::Values(ShellSetting{"offByDefault", std::nullopt, false},
+                                           ShellSetting{"onWhenAllowed", std::string("on"), true},
+                                           ShellSetting{"anyOtherWordIsOff", std::string("yes"),
+                                                        false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

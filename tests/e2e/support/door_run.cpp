@@ -134,8 +134,9 @@ void DoorRun::start(const std::string& workingDirectory) {
   const bool ownLine = options_.line == CallerLine::kDevice || options_.line == CallerLine::kSocket;
   std::string sysopConsole =
       options_.sysopConsole.value_or(ownLine ? std::string("/dev/tty") : std::string());
-  for (const auto& [name, path] : {std::pair<std::string, std::string>{"{console}", consolePty_.slavePath},
-                                   {"{caller}", callerPty_.slavePath}}) {
+  for (const auto& [name, path] :
+       {std::pair<std::string, std::string>{"{console}", consolePty_.slavePath},
+        {"{caller}", callerPty_.slavePath}}) {
     const size_t at = sysopConsole.find(name);
     if (at != std::string::npos) sysopConsole.replace(at, name.size(), path);
   }
@@ -194,8 +195,8 @@ void DoorRun::start(const std::string& workingDirectory) {
 
 void DoorRun::type(std::string_view bytes) {
   int master = callerInput_ >= 0 ? callerInput_
-               : callerScreen_  ? callerPty_.master
-                                : consolePty_.master;
+               : callerScreen_   ? callerPty_.master
+                                 : consolePty_.master;
   if (master < 0) {
     ADD_FAILURE() << "typing on a line that was hung up";
     return;

@@ -159,10 +159,10 @@ class DoorRun {
 
   DoorOptions options_;
   Pty consolePty_;
-  Pty callerPty_;  // for kSocket: the test's and the door's ends of the socket; for kPipes:
-                   // the read end of the door's output (master) and its write end (slave)
-  int callerInput_ = -1;      // kPipes: the write end of the door's standard input
-  int doorInput_ = -1;        // kPipes: its read end, the door's
+  Pty callerPty_;         // for kSocket: the test's and the door's ends of the socket; for kPipes:
+                          // the read end of the door's output (master) and its write end (slave)
+  int callerInput_ = -1;  // kPipes: the write end of the door's standard input
+  int doorInput_ = -1;    // kPipes: its read end, the door's
   bool callerEnded_ = false;
   Screen console_;
   std::unique_ptr<Screen> callerScreen_;
