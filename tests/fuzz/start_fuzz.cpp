@@ -102,11 +102,17 @@ void checkStarted(const testing_support::TestKit& kit, const std::string& tail,
                 "the interrupt line follows the tail");
   fuzz::require(ds.crlf == "\r\n" && ds.timeAdjustMinutes == 0, "the start-up's own settings");
   fuzz::require(ds.timeLeftMinutes >= 0, "the minutes left are never below 0");
-  fuzz::require(ds.localMode == (ds.connectSpeedText == "LOCAL" ? 1 : 0),
-                "local mode exactly when the connection speed is LOCAL");
-  // Port 0 opens nothing, as on the real line.
-  fuzz::require(kit.line.isOpen() == (ds.localMode == 0 && ds.comPortNumber != 0),
-                "the line is open exactly for a remote call on a port");
+  const bool local = dropfiles::startedLocal(ds);
+  const bool localLogon = !local && ds.connectSpeedText == "LOCAL";
+  fuzz::require(ds.localMode == (local && ds.connectSpeedText == "LOCAL" ? 1 : 0),
+                "local mode exactly for the word LOCAL with the connection speed LOCAL");
+  // Port 0 opens nothing, as on the real line; a drop file's local logon is the caller on
+  // standard I/O.
+  fuzz::require(kit.line.isOpen() == (ds.localMode == 0 && (ds.comPortNumber != 0 || localLogon)),
+                "the line is open exactly for a remote call on a port or a local logon");
+  if (localLogon)
+    fuzz::require(kit.line.usesStandardIo() && ds.sysopKeysAllowed == 0,
+                  "a local logon is a caller on standard I/O without sysop keys");
   fuzz::require(
       ds.cursorRow >= 1 && ds.cursorRow <= 23 && ds.cursorColumn >= 1 && ds.cursorColumn <= 80,
       "the cursor is on the door's screen");
