@@ -66,7 +66,7 @@ std::string dorInfoBytes(const DoorState& ds) {
       text::trimBlanks(ds.dropBbsName),                          // 1
       ds.sysopFirstName,                                         // 2
       ds.sysopLastName,                                          // 3
-      ds.connectSpeedText == "LOCAL" ? std::string("COM0") : ds.comPortText,  // 4
+      ds.localMode == 1 ? std::string("COM0") : ds.comPortText,  // 4
       ds.baudLineText,                                           // 5
       ds.recordLockingText,                                      // 6
       ds.firstName,                                              // 7
