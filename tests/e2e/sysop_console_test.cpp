@@ -217,6 +217,42 @@ TEST_P(NamedConsoles, areTheSysopsOnlyWhenTheyAreATerminalTheCallerDoesNotReach)
 INSTANTIATE_TEST_SUITE_P(Paths, NamedConsoles, ::testing::ValuesIn(kNamedConsoles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A BBS that relays its caller on standard I/O, and a sysop who names a terminal of their own:
+// the console and its keys are the sysop's there, and nothing of them reaches the caller.
+TEST(ConsoleBesideStandardIo, showsTheVisitAndTakesTheSysopKeysThereAlone) {
+  DoorDir dir;
+  dir.writeGameFiles(kToday, 7);
+  dir.writeDoorCfg("DOOR32.SYS");
+  dir.write("DOOR32.SYS", door32Sys("2", "-1"));
+  DoorOptions options;
+  options.line = CallerLine::kStdio;
+  options.sysopTerminal = true;
+  options.sysopConsole = "{sysop}";
+  DoorRun run(dir.path(), options);
+  Seat caller = run.callerSeat();
+  ASSERT_TRUE(visit::toStatusScreen(caller));
+  Screen& sysop = run.sysopScreen();
+  ASSERT_TRUE(run.waitForTextAt(sysop, 13, 45, "$1.00")) << sysop.dump();
+  ASSERT_TRUE(run.waitForTextAt(sysop, 25, 60, "HOME=Help")) << sysop.dump();
+  EXPECT_NE(sysop.rowText(24).find("SLYFOX"), std::string::npos) << sysop.dump();
+
+  // F10 from the sysop's terminal: chat, on both screens.
+  run.typeAtSysopTerminal(console::kF10);
+  ASSERT_TRUE(run.waitForText(run.caller(), "CHAT"));
+  run.typeAtSysopTerminal(console::kEsc);
+  run.readFor(300ms);
+  // The same key from the caller is no sysop key: nothing more arrives for it.
+  const size_t before = run.caller().log().size();
+  caller.type(console::kF10);
+  run.readFor(300ms);
+  EXPECT_EQ(run.caller().log().find("CHAT", before), std::string::npos)
+      << visible(run.caller().log().substr(before));
+  ASSERT_TRUE(quitVisit(run));
+  for (const char* text : {"HOME=Help", "(38400)"})
+    EXPECT_EQ(run.caller().log().find(text), std::string::npos) << text;
+  EXPECT_FALSE(dir.exists("GTWICK.ERR")) << dir.read("GTWICK.ERR");
+}
+
 // F5 on a console the sysop named starts a shell only when they allowed it.
 struct ShellSetting {
   const char* name;

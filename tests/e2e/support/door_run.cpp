@@ -66,6 +66,13 @@ DoorRun::DoorRun(std::string workingDirectory, DoorOptions options)
     ::fcntl(callerPty_.master, F_SETFL, O_NONBLOCK);
     callerScreen_ = std::make_unique<Screen>(options_.callerTerminal);
   }
+  if (options_.sysopTerminal) {
+    sysopPty_ = openPty(25, 80, false);
+    // The door opens the slave by name; the test keeps its own (close-on-exec) open, so that
+    // the master never reads a hang-up while no one else has it.
+    sysopScreen_ = std::make_unique<Screen>(
+        options_.lang.find("UTF-8") != std::string::npos ? Encoding::kUtf8 : Encoding::kCp437);
+  }
   if (options_.line == CallerLine::kPipes) {
     // A pipe has no MSG_NOSIGNAL: keys typed after the door ended must fail the write, not
     // kill the test.
@@ -96,6 +103,8 @@ DoorRun::~DoorRun() {
   closeFd(callerPty_.slave);
   closeFd(callerInput_);
   closeFd(doorInput_);
+  closeFd(sysopPty_.master);
+  closeFd(sysopPty_.slave);
   if (!clockFile_.empty()) std::filesystem::remove(clockFile_);
 }
 
@@ -136,7 +145,8 @@ void DoorRun::start(const std::string& workingDirectory) {
       options_.sysopConsole.value_or(ownLine ? std::string("/dev/tty") : std::string());
   for (const auto& [name, path] :
        {std::pair<std::string, std::string>{"{console}", consolePty_.slavePath},
-        {"{caller}", callerPty_.slavePath}}) {
+        {"{caller}", callerPty_.slavePath},
+        {"{sysop}", sysopPty_.slavePath}}) {
     const size_t at = sysopConsole.find(name);
     if (at != std::string::npos) sysopConsole.replace(at, name.size(), path);
   }
@@ -204,6 +214,11 @@ void DoorRun::type(std::string_view bytes) {
   if (!writeAll(master, bytes, Deadline(2s))) ADD_FAILURE() << "the door took no keys";
 }
 
+void DoorRun::typeAtSysopTerminal(std::string_view bytes) {
+  if (!writeAll(sysopPty_.master, bytes, Deadline(2s)))
+    ADD_FAILURE() << "the door took no keys from the sysop's terminal";
+}
+
 void DoorRun::typeLocal(std::string_view bytes) {
   if (!writeAll(consolePty_.master, bytes, Deadline(2s)))
     ADD_FAILURE() << "the door took no keys from the console";
@@ -268,13 +283,14 @@ void DoorRun::answer(Screen& screen, int master, bool enabled) {
 }
 
 void DoorRun::readOnce(int timeoutMs) {
-  pollfd fds[2];
+  pollfd fds[3];
   nfds_t count = 0;
   // A caller who stopped reading leaves the line alone; on standard I/O that is the console.
   const bool consolePaused = callerPaused_ && !callerScreen_;
   if (!consoleEnded_ && !consolePaused) fds[count++] = pollfd{consolePty_.master, POLLIN, 0};
   if (callerPty_.master >= 0 && !callerEnded_ && !callerPaused_)
     fds[count++] = pollfd{callerPty_.master, POLLIN, 0};
+  if (sysopPty_.master >= 0) fds[count++] = pollfd{sysopPty_.master, POLLIN, 0};
   if (count == 0) {
     ::poll(nullptr, 0, timeoutMs);
     return;
@@ -284,6 +300,12 @@ void DoorRun::readOnce(int timeoutMs) {
     if (fds[i].revents == 0) continue;
     std::string bytes;
     ReadStatus status = readAvailable(fds[i].fd, bytes);
+    if (fds[i].fd == sysopPty_.master) {
+      if (!bytes.empty()) sysopScreen_->feed(bytes);
+      if (status == ReadStatus::kEnded) closeFd(sysopPty_.master);
+      answer(*sysopScreen_, sysopPty_.master, true);
+      continue;
+    }
     bool console = fds[i].fd == consolePty_.master;
     Screen& screen = console ? console_ : *callerScreen_;
     if (!bytes.empty()) screen.feed(bytes);

@@ -65,8 +65,12 @@ struct DoorOptions {
   // sysop's console) for a caller on a line of its own (kDevice, kSocket), as a sysop who runs
   // a serial line on their own screen names it, and nothing otherwise. Empty: not set at all,
   // as a BBS starts the door. A path: that, where "{console}" stands for the console's own
-  // device path and "{caller}" for the caller's line's (kDevice).
+  // device path, "{caller}" for the caller's line's (kDevice) and "{sysop}" for the sysop's
+  // terminal below.
   std::optional<std::string> sysopConsole;
+  // A third pseudo-terminal (80 x 25), a terminal of the sysop's own that is neither the door's
+  // nor the caller's, to be named as the console with "{sysop}".
+  bool sysopTerminal = false;
   // Descriptor 3 of the door open read-write on this file (kStdio, kNone), as a BBS may leave
   // a stray handle that a drop file names.
   std::string descriptor3File;
@@ -99,6 +103,9 @@ class DoorRun {
   // door's standard I/O or there is no caller (a LOCAL run).
   Screen& caller() { return callerScreen_ ? *callerScreen_ : console_; }
   Screen& console() { return console_; }
+  // The sysop's own terminal (sysopTerminal), and keys typed there.
+  Screen& sysopScreen() { return *sysopScreen_; }
+  void typeAtSysopTerminal(std::string_view bytes);
   Seat callerSeat() { return Seat{*this, caller(), !callerScreen_}; }
   Seat consoleSeat() { return Seat{*this, console_, true}; }
   pid_t pid() const { return pid_; }
@@ -159,8 +166,10 @@ class DoorRun {
 
   DoorOptions options_;
   Pty consolePty_;
-  Pty callerPty_;         // for kSocket: the test's and the door's ends of the socket; for kPipes:
-                          // the read end of the door's output (master) and its write end (slave)
+  Pty callerPty_;  // for kSocket: the test's and the door's ends of the socket; for kPipes:
+                   // the read end of the door's output (master) and its write end (slave)
+  Pty sysopPty_;   // sysopTerminal: the test holds the master, the door opens the slave by name
+  std::unique_ptr<Screen> sysopScreen_;
   int callerInput_ = -1;  // kPipes: the write end of the door's standard input
   int doorInput_ = -1;    // kPipes: its read end, the door's
   bool callerEnded_ = false;
