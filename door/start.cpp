@@ -4,6 +4,7 @@
 
 #include "door/delay.h"
 #include "door/exit.h"
+#include "door/start_notice.h"
 #include "door/time_check.h"
 #include "dropfiles/door32_sys.h"
 #include "dropfiles/dorinfo.h"
@@ -53,6 +54,26 @@ int16_t irqOption(const output::Kit& kit) {
 
 std::string configPath(const std::string& tail) {
   return text::trimBlanks(tail.substr(0, tail.find(' ')));
+}
+
+// The names readDropFile tells apart, by how the path ends.
+bool namesDropFile(const std::string& path) {
+  for (std::string_view end : {"DOOR32.SYS", "PCBOARD.SYS", "USERS.SYS", "DOOR.SYS", "CALLINFO.BBS",
+                               "CHAIN.TXT", "SFDOORS.DAT", "USERINFO.DAT", "GTUSER.BBS"})
+    if (path.ends_with(end)) return true;
+  return text::contains(text::rightText(path, 12), "DORINFO");
+}
+
+// A word after the configuration file that names a drop file is this visit's drop file, so
+// that one menu entry serves every node. Any other word there (LOCAL, the interrupt option,
+// the node and socket some BBSes append to every door's command line) is none.
+std::string commandLineDropFile(const std::string& tail) {
+  const size_t first = tail.find_first_of(" \t");
+  if (first == std::string::npos) return {};
+  const size_t at = tail.find_first_not_of(" \t", first);
+  if (at == std::string::npos) return {};
+  const std::string word = tail.substr(at, tail.find_first_of(" \t", at) - at);
+  return namesDropFile(word) ? word : std::string();
 }
 
 void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
@@ -340,9 +361,16 @@ void startDoor(output::Kit& kit) {
     setLocalMode(kit, now);
   } else {
     if (path.empty()) refuseMissingConfigPath(kit);
-    const dropfiles::LineTable config = readConfiguration(kit, path);
-    readDropFile(kit, config);
-    refuseNamelessCaller(ds);
+    const std::string given = commandLineDropFile(ds.commandTail);
+    ds.dropFilePath = given;
+    // A local logon's own line is settled in the notice itself.
+    const auto door32Line = [](const dropfiles::DoorState& d) { return handedLine(d, false); };
+    tellCallerWhenRefused(kit, door32Line, [&] {
+      const dropfiles::LineTable config = readConfiguration(kit, path);
+      if (!given.empty()) ds.dropFilePath = given;
+      readDropFile(kit, config);
+      refuseNamelessCaller(ds);
+    });
     kit.dropFileTaken = true;
   }
   completeStartDoor(kit);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,14 @@ class StartDoor : public door_test::DoorDir {
   void configure(const std::string& dropFile, const std::string& tail = "DOOR.CFG") {
     put("DOOR.CFG", crlfLines({dropFile, "  Night Owl  ", "line three", "line four"}));
     t.ds.commandTail = tail;
+  }
+  // A refusal before the visit leaves the caller's line closed, having told the caller one
+  // plain line on it; the sent bytes are taken, so that a loop sees each refusal's own.
+  void expectCallerToldNotSetUp(const std::string& context) {
+    EXPECT_FALSE(t.line.isOpen()) << context;
+    EXPECT_EQ(t.line.sent, "\r\nSprizzle is not set up for this node; please tell the sysop.\r\n")
+        << context;
+    t.line.sent.clear();
   }
   errors::KitError startFails() {
     try {
@@ -172,6 +183,111 @@ TEST_F(StartDoor, remoteCallThroughDoorSysOpensTheLineWithTheCarrierEventArmed) 
   // The terminal is not known to be ANSI yet: the caller's screen is cleared by a form feed.
   EXPECT_EQ(t.line.sent, "\f");
   EXPECT_EQ(t.ds.sysopKeysAllowed, 1);
+}
+
+struct CommandLineDropCase {
+  const char* tail;
+  const char* read;  // the drop file the visit is taken from
+};
+
+// The word after the configuration file names the drop file when it names one, whatever line 1
+// says; the node comes from that file.
+TEST_F(StartDoor, dropFileOnTheCommandLineComesBeforeTheConfigurationFile) {
+  const std::vector<CommandLineDropCase> cases = {
+      {"DOOR.CFG NODE5/DOOR.SYS", "NODE5/DOOR.SYS"},
+      {"DOOR.CFG  NODE5/DOOR.SYS  /3", "NODE5/DOOR.SYS"},
+      {"DOOR.CFG NODE5/DOOR.SYS 5 7", "NODE5/DOOR.SYS"},
+      // Numbers a BBS appends, LOCALLY, an interrupt option: no drop file, line 1 counts.
+      {"DOOR.CFG 5 7", "DOOR.SYS"},
+      {"DOOR.CFG /3 NODE5/DOOR.SYS", "DOOR.SYS"},
+      {"DOOR.CFG NODE5/DOOR.TXT", "DOOR.SYS"},
+  };
+  auto lines = doorSysLines();
+  put("DOOR.SYS", crlfLines(lines));
+  lines[9] = "MARY NODE FIVE";
+  lines[3] = "5";  // line 4: the node
+  put("node5/DOOR.SYS", crlfLines(lines));
+  for (const auto& c : cases) {
+    t.ds = {};
+    t.line = {};
+    configure("DOOR.SYS", c.tail);
+    ASSERT_EQ(start(), kReturned) << c.tail;
+    EXPECT_EQ(t.ds.dropFilePath, c.read) << c.tail;
+    EXPECT_EQ(t.ds.bbsName, "Night Owl") << c.tail;
+    const bool fifth = std::string(c.read) == "NODE5/DOOR.SYS";
+    EXPECT_EQ(t.ds.userName, fifth ? "MARY NODE FIVE" : "JOHN Q PUBLIC") << c.tail;
+    EXPECT_EQ(t.ds.nodeNumber, fifth ? 5 : 1) << c.tail;
+  }
+}
+
+struct NoticeCase {
+  const char* name;
+  std::map<std::string, std::string> environment;
+  const char* tail;
+  const char* configured;  // nullptr: DOOR.CFG is missing
+  std::vector<std::pair<std::string, std::string>> files;
+  int toldOnPort;  // 0: the caller's line is not known, and nothing is sent anywhere
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.name; }
+
+std::string door32Sys(const char* commType, const char* handle) {
+  return crlfLines(
+      {commType, handle, "38400", "BBS 1.0", "17", "JANE PUBLIC", "SLYFOX", "110", "55", "1", "1"});
+}
+
+// The caller hears why the door stops only on the line the sysop's settings give them.
+TEST_F(StartDoor, refusedVisitIsToldOnlyOnALineKnownToBeTheCallers) {
+  const std::vector<NoticeCase> cases = {
+      {"doorSysMissingOnStandardIo", {}, "DOOR.CFG", "DOOR.SYS", {}, 1},
+      {"configurationMissingWithDoorSysGiven", {}, "NONE.CFG NODE5/DOOR.SYS", nullptr, {}, 1},
+      {"configurationMissingNothingGiven", {}, "NONE.CFG", nullptr, {}, 0},
+      {"configurationMissingCom1Named", {{"COM1", "fd:3"}}, "NONE.CFG", nullptr, {}, 1},
+      {"anotherPortNamed", {{"COM2", "/dev/ttyS1"}}, "DOOR.CFG", "DOOR.SYS", {}, 0},
+      {"door32SysMissing", {}, "DOOR.CFG", "DOOR32.SYS", {}, 0},
+      {"door32SysCutShort",
+       {},
+       "DOOR.CFG",
+       "DOOR32.SYS",
+       {{"DOOR32.SYS", "2\r\n7\r\n38400\r\n"}},
+       0},
+      {"door32SysReadableConfigurationMissing",
+       {},
+       "NONE.CFG N5/DOOR32.SYS",
+       nullptr,
+       {{"n5/DOOR32.SYS", door32Sys("2", "7")}},
+       1},
+      {"door32SysWithoutAName",
+       {},
+       "DOOR.CFG",
+       "DOOR32.SYS",
+       {{"DOOR32.SYS", crlfLines({"2", "7", "38400", "BBS", "17", "", "", "110", "55", "1", "1"})}},
+       0},
+  };
+  for (const auto& c : cases) {
+    t.ds = {};
+    t.line = {};
+    t.environment.values = c.environment;
+    std::filesystem::remove("DOOR.CFG");
+    std::filesystem::remove("DOOR32.SYS");
+    if (c.configured != nullptr) put("DOOR.CFG", crlfLines({c.configured, "Night Owl", "", ""}));
+    for (const auto& [name, bytes] : c.files) put(name, bytes);
+    t.ds.commandTail = c.tail;
+    bool refused = false;
+    try {
+      refused = start() != kReturned;
+    } catch (const errors::KitError&) {
+      refused = true;
+    }
+    EXPECT_TRUE(refused) << c.name;
+    if (c.toldOnPort == 0) {
+      EXPECT_EQ(t.line.openCount, 0) << c.name;
+      EXPECT_EQ(t.line.sent, "") << c.name;
+    } else {
+      EXPECT_EQ(t.line.lastPort, c.toldOnPort) << c.name;
+      expectCallerToldNotSetUp(c.name);
+    }
+  }
 }
 
 TEST_F(StartDoor, installedCarrierHandlerEndsTheDoorAndWritesTheDropFileBack) {
@@ -320,7 +436,7 @@ TEST_F(StartDoor, unknownDropFileNameIsAConfigurationError) {
               "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.{nl}")
         << name;
     EXPECT_EQ(t.waiter.pausedMs, 3000) << name;
-    EXPECT_EQ(t.line.openCount, 0) << name;
+    expectCallerToldNotSetUp(name);
   }
 }
 
@@ -341,7 +457,7 @@ TEST_F(StartDoor, everyKnownNameReachesAReaderThatLooksForItsFile) {
     const auto error = startFails();
     EXPECT_EQ(error.errorNumber(), errors::kFileNotFound) << name;
     EXPECT_EQ(error.path(), name);
-    EXPECT_EQ(t.line.openCount, 0);
+    expectCallerToldNotSetUp(name);
   }
 }
 
@@ -407,7 +523,9 @@ TEST_F(StartDoor, tooSmallDropFileIsShownTheWayItsFormatShowsIt) {
     EXPECT_EQ(endStatus([&] { door::startDoor(k.kit); }), 1) << c.configured;
     EXPECT_EQ(k.console.log, c.shown) << c.configured;
     EXPECT_EQ(k.clock.monotonic, c.waitedMs) << c.configured;
-    EXPECT_EQ(k.line.openCount, 0) << c.configured;
+    EXPECT_FALSE(k.line.isOpen()) << c.configured;
+    EXPECT_EQ(k.line.sent, "\r\nSprizzle is not set up for this node; please tell the sysop.\r\n")
+        << c.configured;
     EXPECT_EQ(contents(c.smallFile), "tiny") << c.configured;
   }
 }
@@ -477,7 +595,7 @@ TEST_F(StartDoor, tooSmallDoorSysIsReportedOnTheLocalScreenAndEndsTheDoor) {
   put("DOOR.SYS", "COM1:\r\n");
   EXPECT_EQ(start(), 1);
   EXPECT_EQ(t.console.log, "{bell}Error reading DOOR.SYS{nl}");
-  EXPECT_EQ(t.line.openCount, 0);
+  expectCallerToldNotSetUp("DOOR.CFG /4");
   EXPECT_EQ(contents("DOOR.SYS"), "COM1:\r\n");
 }
 

@@ -595,7 +595,7 @@ const Damage kDamages[] = {
 
 class DamagedDropFile : public DropFiles, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedDropFile, endsTheDoorBeforeTheCallerHearsAnythingAndWritesNothing) {
+TEST_P(DamagedDropFile, endsTheDoorTellingTheCallerOneLineAndWritesNothing) {
   const Damage& damage = GetParam();
   const Format& format = formatNamed(damage.format);
   Files files = format.sample(Call::kRemote);
@@ -609,7 +609,8 @@ TEST_P(DamagedDropFile, endsTheDoorBeforeTheCallerHearsAnythingAndWritesNothing)
   auto took = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(status) << "the door did not end\n" << run.console().dump();
   EXPECT_NE(*status, 0);
-  EXPECT_EQ(run.caller().log(), "") << visible(run.caller().log());
+  // The caller's line is the device COM1 names: the caller hears why, and nothing else.
+  EXPECT_EQ(run.caller().log(), kNotSetUpLine) << visible(run.caller().log());
 
   Screen& console = run.console();
   auto at = console.find(damage.shown);

@@ -119,7 +119,7 @@ TEST(KeyboardTimeout, endsAnIdleVisitAfterFourMinutesWithTheTimeSpentTakenOff) {
   EXPECT_EQ(dir.read("DOOR.SYS"), doorSys.rewrittenWith(56).bytes());
 }
 
-TEST(MissingDoorSys, isReportedOnTheConsoleAndInGtwickErrOnly) {
+TEST(MissingDoorSys, isReportedOnTheConsoleAndInGtwickErrWithOnePlainLineToTheCaller) {
   DoorDir dir;
   dir.writeGameFiles("07-04-1994", 7);
   const std::regex logLine(
@@ -130,7 +130,7 @@ TEST(MissingDoorSys, isReportedOnTheConsoleAndInGtwickErrOnly) {
     std::optional<int> status = door.waitForExit();
     ASSERT_TRUE(status) << "the door did not end\n" << door.console().dump();
     EXPECT_NE(*status, 0);
-    EXPECT_EQ(door.caller().log(), "") << visible(door.caller().log());
+    EXPECT_EQ(door.caller().log(), kNotSetUpLine) << visible(door.caller().log());
 
     Screen& console = door.console();
     auto at = console.find("File not found  Aborting.......");

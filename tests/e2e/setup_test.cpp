@@ -17,12 +17,14 @@
 
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
+#include "e2e/support/dropfile_fixtures.h"
 #include "e2e/support/visit.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using drop::crlfLines;
 
 constexpr const char* kClock = "@1994-07-04 14:03:22";
 
@@ -163,11 +165,59 @@ TEST(Setup, givesEveryNodeItsOwnDropFile) {
             std::string::npos)
       << everywhere.output;
 
+  // An x after DORINFO is the node digit also where {N} names the node's directory.
+  DoorDir both(DoorDir::Contents::kEmpty);
+  SetupResult x =
+      runSetup(screens.path(), {"--nodes", "2", both.path(), both.pathOf("node{N}/DORINFOx.DEF")});
+  ASSERT_EQ(x.status, 0) << x.output;
+  EXPECT_EQ(firstLine(both.read("sprizzle2.cfg")), both.pathOf("node2/DORINFO2.DEF"));
+  EXPECT_NE(x.output.find("written by the BBS to " + both.pathOf("node2/DORINFO2.DEF")),
+            std::string::npos)
+      << x.output;
+
   DoorDir other(DoorDir::Contents::kEmpty);
   SetupResult unnumbered =
       runSetup(screens.path(), {"--nodes", "2", other.path(), other.pathOf("DOOR.SYS")});
   EXPECT_EQ(unnumbered.status, 1);
   EXPECT_NE(unnumbered.output.find("{N}"), std::string::npos) << unnumbered.output;
+}
+
+// The entry offered first, as printed with the BBS's path in place of DROPFILE, plays node 5's
+// caller, for whom no configuration file was made.
+TEST(Setup, offersOneEntryForEveryNodeThatPlaysTheDropFileItIsGiven) {
+  Screens screens;
+  DoorDir dir(DoorDir::Contents::kEmpty);
+  SetupResult setup = runSetup(screens.path(), {dir.path(), dir.pathOf("drop/node1/DOOR32.SYS")});
+  ASSERT_EQ(setup.status, 0) << setup.output;
+  const std::string entry = "  command line       cd " + dir.path() + " && " +
+                            std::string(SPRIZZLE_PRELOADABLE_BINARY) + " " +
+                            dir.pathOf("sprizzle.cfg") + " DROPFILE\n";
+  ASSERT_NE(setup.output.find(entry), std::string::npos) << setup.output;
+  EXPECT_LT(setup.output.find(entry), setup.output.find("cannot put the drop file's path"))
+      << setup.output;
+  // The BBSes' own names for the I/O methods, and the program the wrappers must be told of.
+  for (const char* text :
+       {"I/O Method \"Standard\" with BBS Drop File Type DOOR.SYS", "I/O Method \"Socket\"",
+        "bbs-socket-wrapper.sh %H %# %f\n", "\"{dropFilePath}\" ]", "stdio = false"})
+    EXPECT_NE(setup.output.find(text), std::string::npos) << text << "\n" << setup.output;
+  EXPECT_EQ(setup.output.find("FOSSIL"), std::string::npos) << setup.output;
+  EXPECT_NE(
+      setup.output.find("set sprizzle=" + std::string(SPRIZZLE_PRELOADABLE_BINARY) + " in each"),
+      std::string::npos)
+      << setup.output;
+
+  fs::create_directories(dir.pathOf("drop/node5"));
+  dir.write("drop/node5/DOOR32.SYS", crlfLines({"2", "-1", "38400", "TEST BBS", "17", "JANE PUBLIC",
+                                                "NODE FIVE", "110", "55", "1", "5"}));
+  DoorOptions options;
+  options.line = CallerLine::kStdio;
+  options.arguments = {dir.pathOf("sprizzle.cfg"), dir.pathOf("drop/node5/DOOR32.SYS")};
+  options.faketime = kClock;
+  DoorRun run(dir.path(), options);
+  ASSERT_TRUE(visit::playAndQuit(run.callerSeat(), "3"));
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_NE(dir.read("players.dat").find("\"NODE FIVE\",\"07-04-1994\",1"), std::string::npos)
+      << dir.read("players.dat");
 }
 
 TEST(Setup, refusesADoorDirectoryTheCommandLineWouldMisread) {

@@ -1,5 +1,6 @@
-// The start-up refusals as the sysop sees them: each ends the door at once, tells the caller
-// nothing and writes no game file or drop file.
+// The start-up refusals as the sysop sees them: each ends the door at once, tells the caller on
+// the line COM1 names no more than that the door is not set up, and writes no game file or drop
+// file.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,13 +23,14 @@ struct Refusal {
   std::function<void(const DoorDir&)> prepare;
   std::vector<std::string> consoleTexts;
   const char* logged;  // the GTWICK.ERR line's start, or nullptr when none is written
+  bool callerTold;     // a configuration file was named: the caller hears it is not set up
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
 class StartupRefusal : public ::testing::TestWithParam<Refusal> {};
 
-TEST_P(StartupRefusal, endsAtOnceAndTellsOnlyTheSysop) {
+TEST_P(StartupRefusal, endsAtOnceAndTellsTheCallerOnlyThatItIsNotSetUp) {
   const Refusal& refusal = GetParam();
   DoorDir dir;
   dir.writeGameFiles("07-04-1994", 7);
@@ -44,7 +46,8 @@ TEST_P(StartupRefusal, endsAtOnceAndTellsOnlyTheSysop) {
   EXPECT_EQ(*status, 1);
   for (const auto& text : refusal.consoleTexts)
     EXPECT_TRUE(run.console().contains(text)) << text << "\n" << run.console().dump();
-  EXPECT_EQ(run.caller().log(), "") << visible(run.caller().log());
+  EXPECT_EQ(run.caller().log(), refusal.callerTold ? kNotSetUpLine : "")
+      << visible(run.caller().log());
   EXPECT_EQ(dir.read("DOOR.SYS"), doorSysBefore);
   EXPECT_FALSE(dir.exists("sprzl.log"));
   if (refusal.logged == nullptr) {
@@ -61,24 +64,28 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 [](const DoorDir&) {},
                 {"No Configuration file has been specified!"},
-                nullptr},
+                nullptr,
+                false},
         Refusal{"unknownDropFileName",
                 {"door.cfg"},
                 [](const DoorDir& dir) { dir.writeDoorCfg("DOOR.TXT"); },
                 {"Configuration error!  You must specify the path to one of the following:",
                  "DOOR32.SYS, USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
                  "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS."},
-                nullptr},
+                nullptr,
+                true},
         Refusal{"missingConfigurationFile",
                 {"nowhere.cfg"},
                 [](const DoorDir&) {},
                 {"File not found  Aborting......."},
-                "Gatewick: ERROR #  53  in Line"},
+                "Gatewick: ERROR #  53  in Line",
+                true},
         Refusal{"configurationFileOfThreeLines",
                 {"door.cfg"},
                 [](const DoorDir& dir) { dir.write("door.cfg", "DOOR.SYS\r\nTEST BBS\r\nx\r\n"); },
                 {"Input Past End  Aborting......."},
-                "Gatewick: ERROR #  62  in Line"}),
+                "Gatewick: ERROR #  62  in Line",
+                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ENiGMA½ starts a door in the program's own directory when it is given no working directory.
@@ -105,8 +112,9 @@ TEST(StartedOutsideItsDirectory, createsNothingThereAndSaysTheWorkingDirectoryIs
   EXPECT_FALSE(door.exists("sprzl.log"));
 }
 
-// On standard I/O a failure of the door kit never reaches the caller's screen; the BBS's log of
-// the door's standard error gets the one line, where standard error is a file of its own.
+// On standard I/O the door kit's report of a failure never reaches the caller's screen, only the
+// plain line that the door is not set up; the BBS's log of the door's standard error gets the
+// report's one line, where standard error is a file of its own.
 struct ErrorLog {
   const char* name;
   bool toFile;
@@ -126,7 +134,7 @@ TEST_P(KitFailureOnStandardIo, reportsToStandardErrorOnlyWhenItIsNoTerminal) {
   DoorRun run(dir.path(), options);
   ASSERT_TRUE(run.expectExit(1));
 
-  EXPECT_EQ(run.caller().log(), "") << visible(run.caller().log());
+  EXPECT_EQ(run.caller().log(), kNotSetUpLine) << visible(run.caller().log());
   const std::regex logLine(R"(Gatewick: ERROR #  53  in Line 10  ON 07-04-1994 AT \d\d:\d\d:\d\d)");
   const std::string logged = dir.read("GTWICK.ERR");
   EXPECT_TRUE(std::regex_match(logged.substr(0, logged.find("\r\n")), logLine)) << visible(logged);

@@ -6,7 +6,8 @@
 // Input sections, split at the record separator (0x1e):
 //   0  the arguments, split at NUL bytes;
 //   1  the configuration file, written under the tail's first word;
-//   2  the drop file, written under the name line 1 of the configuration gives;
+//   2  the drop file, written under the name the tail's second word gives when that names a
+//      drop file, else under the name line 1 of the configuration gives;
 //   3  the file beside it that some kinds read first (the DOOR.SYS beside USERINFO.DAT,
 //      the PCBOARD.SYS beside USERS.SYS).
 // Names are written only inside the scratch directory, whose path is put in front of the
@@ -76,6 +77,17 @@ int expectedKind(std::string_view path) {
   if (endsWith(path, "USERINFO.DAT")) return 8;
   if (endsWith(path, "GTUSER.BBS")) return 9;
   return 0;
+}
+
+// Where the tail's second word starts, when it names a drop file the door tells apart; npos
+// when it names none.
+size_t givenDropAt(const std::string& tail) {
+  const size_t first = tail.find_first_of(" \t");
+  if (first == std::string::npos) return std::string::npos;
+  const size_t at = tail.find_first_not_of(" \t", first);
+  if (at == std::string::npos) return std::string::npos;
+  const std::string word = tail.substr(at, tail.find_first_of(" \t", at) - at);
+  return expectedKind(word) != 0 || endsWith(word, "DOOR32.SYS") ? at : std::string::npos;
 }
 
 int16_t expectedIrq(const std::string& tail, const std::string& irqVariable) {
@@ -160,6 +172,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   replaceFirst(dropName, "%PCBDRIVE%");
   replaceFirst(dropName, "%PCBDIR%");
   if (!dropName.empty() && !safeName(dropName)) return 0;
+  // A drop file named after the configuration file comes first, and stays inside too.
+  const size_t givenAt = configName.empty() ? std::string::npos : givenDropAt(tail);
+  if (givenAt != std::string::npos) {
+    dropName = tail.substr(givenAt, tail.find_first_of(" \t", givenAt) - givenAt);
+    if (!safeName(dropName)) return 0;
+  }
 
   scratch().clear();
   const std::string& prefix = scratchPrefix();
@@ -177,7 +195,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             {"PCBDRIVE", ""},
                             {"PCBDIR", ""},
                             {"PCBDAT", prefix + "NO-PCBOARD.DAT"}};
-  kit.ds.commandTail = configName.empty() ? tail : text::upperCase(prefix) + tail;
+  std::string placed = tail;
+  if (givenAt != std::string::npos) placed.insert(givenAt, text::upperCase(prefix));
+  kit.ds.commandTail = configName.empty() ? tail : text::upperCase(prefix) + placed;
   try {
     door::startDoor(kit.kit);
   } catch (const errors::KitError&) {

@@ -7,6 +7,10 @@
 
 namespace e2e {
 
+// What a caller on a line the door knows reads when the visit cannot start.
+inline constexpr std::string_view kNotSetUpLine =
+    "\r\nSprizzle is not set up for this node; please tell the sysop.\r\n";
+
 // Escape and control bytes written out (\e, \x07), for messages.
 std::string visible(std::string_view bytes);
 
