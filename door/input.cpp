@@ -67,8 +67,8 @@ void backspace(output::Kit& kit) {
                                              : cellBefore(ds.cursorRow, ds.cursorColumn);
   ds.cursorRow = static_cast<int16_t>(cell.row);
   ds.cursorColumn = static_cast<int16_t>(cell.column);
-  kit.mirror.feed("\b \b");
   if (ds.localMode == 0) kit.sys.line.sendString("\b \b");
+  kit.mirror.feed("\b \b");
   ds.inputText.pop_back();
   kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
 }
@@ -201,27 +201,46 @@ void sleepUntilDue(output::Kit& kit, int32_t start, int64_t limit, int timeoutSe
 }
 
 // A wall clock that went back since the last pass (it shows fewer seconds passed than the
-// monotonic clock, under half a day) moves the door's start back with it, and the starts of
-// this call's measures when they were taken before: otherwise the idle time would wrap to
-// almost a day and end the visit at once.
-void followSetBack(output::Kit& kit, int32_t now, int32_t* start) {
+// monotonic clock, under half a day) moves the door's start back with it; the result is how
+// far, 0 when it did not go back. The caller moves its own measures taken before by as much:
+// otherwise the idle time would wrap to almost a day and end the visit at once.
+int32_t followSetBack(output::Kit& kit, int32_t now) {
   const int64_t monotonicMs = kit.sys.clock.monotonicMs();
   const int32_t before = kit.lastPassSecond;
   const int64_t beforeMs = kit.lastPassMonotonicMs;
   kit.lastPassSecond = now;
   kit.lastPassMonotonicMs = monotonicMs;
-  if (before < 0) return;
+  if (before < 0) return 0;
   int32_t shown = secondsBetween(before, now);
   if (shown >= kHalfDaySeconds) shown -= kDaySeconds;
   const int64_t passed = (monotonicMs - beforeMs) / 1000;
   // One second of slack for where within its second each reading fell.
-  if (shown >= passed - 1) return;
+  if (shown >= passed - 1) return 0;
   const auto back = static_cast<int32_t>(passed - shown);
   followClockSetBack(kit, back);
-  if (start == nullptr) return;
+  return back;
+}
+
+int32_t movedBack(int32_t second, int32_t back) {
+  return (second - back + kDaySeconds) % kDaySeconds;
+}
+
+// One pass's checks: a clock set back, the time limits, the status line's refresh by the
+// clock. lastActivity is the caller's last key before this pass; keyNoted says that a key of
+// this pass was already noted on the clock as it reads now, which a set-back must not move.
+// The result is the pass's second, by which the time-out is judged.
+int32_t passChecks(output::Kit& kit, int32_t& start, int32_t lastActivity, bool keyNoted,
+                   int32_t& lastRefreshed) {
   auto& ds = kit.ds;
-  ds.lastKeySecondOfDay = (ds.lastKeySecondOfDay - back + kDaySeconds) % kDaySeconds;
-  *start = (*start - back + kDaySeconds) % kDaySeconds;
+  const int32_t passSecond = secondsOfDay(kit);
+  if (const int32_t back = followSetBack(kit, passSecond); back > 0) {
+    start = movedBack(start, back);
+    lastActivity = movedBack(lastActivity, back);
+    if (!keyNoted) ds.lastKeySecondOfDay = lastActivity;
+  }
+  checkTime(kit, lastActivity);
+  refreshStatusByClock(kit, lastRefreshed);
+  return passSecond;
 }
 
 }  // namespace
@@ -230,23 +249,31 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
   auto& ds = kit.ds;
   ds.inputText.clear();
   int32_t start = secondsOfDay(kit);
-  followSetBack(kit, start, nullptr);
+  followSetBack(kit, start);
   ds.lastKeySecondOfDay = start;
   const int64_t limit = timeoutSeconds < 0 ? -static_cast<int64_t>(timeoutSeconds) : timeoutSeconds;
   int32_t lastRefreshed = -1;
+  // After a sleep the pass reads first and echoes what came, and only then runs its checks;
+  // they still come before anything the key decides (the end of the input, a sysop key).
+  bool woke = false;
   for (;;) {
-    // The time-out is judged by the clock as the pass began, before checkTime reads it: a
+    // The time-out is judged by the clock as the checks began, before checkTime reads it: a
     // time-out as long as the keyboard time-out then always leaves the end to the keyboard
     // time-out, even when the second turns over during the pass.
-    const int32_t passSecond = secondsOfDay(kit);
-    followSetBack(kit, passSecond, &start);
-    int32_t lastActivity = ds.lastKeySecondOfDay;
-    checkTime(kit, lastActivity);
-    refreshStatusByClock(kit, lastRefreshed);
+    const int32_t lastActivity = ds.lastKeySecondOfDay;
+    int32_t passSecond = 0;
+    if (!woke) passSecond = passChecks(kit, start, lastActivity, false, lastRefreshed);
     PassKeys keys = readKeys(kit);
     swallowEnterAfterFullField(kit, keys);
 
+    // A printable key notes its second before its echo, so that a write held up by a
+    // stalled line never counts the caller as idle.
+    const bool keyNoted = classOf(keys) == KeyClass::kPrintable;
     const Outcome outcome = typedKey(kit, keys, maxLength, fgColor, bgColor);
+    if (woke) {
+      passSecond = passChecks(kit, start, lastActivity, keyNoted, lastRefreshed);
+      woke = false;
+    }
     if (outcome == Outcome::kReturn) return;
     if (outcome == Outcome::kFinish) {
       finish(kit);
@@ -258,7 +285,10 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
       return;
     }
     // More bytes may be buffered behind a key just handled: look again at once.
-    if (!keys.arrived) sleepUntilDue(kit, start, limit, timeoutSeconds);
+    if (!keys.arrived) {
+      sleepUntilDue(kit, start, limit, timeoutSeconds);
+      woke = true;
+    }
   }
 }
 

@@ -185,10 +185,11 @@ ShownText buildShowText(Kit& kit, std::string text, const TextOptions& options) 
 
 void showText(Kit& kit, const std::string& text, const TextOptions& options) {
   ShownText shown = buildShowText(kit, text, options);
-  kit.mirror.feed(shown.output);
-  // The caller's copy goes first, so that an echo never waits behind the console's.
+  // The caller's copy goes first, so that an echo never waits behind the console's or the
+  // mirror's work.
   if (kit.ds.localMode == 0)
     kit.sys.line.sendString(options.bell ? shown.output + '\a' : shown.output);
+  kit.mirror.feed(shown.output);
   if (kit.ds.screenDisplayOn == -1) {
     kit.sys.console.moveCursor(shown.row, shown.column);
     kit.sys.console.write(shown.output);

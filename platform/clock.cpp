@@ -6,20 +6,39 @@
 
 namespace platform {
 
+namespace {
+
+bool libraryLocalTime(time_t second, tm& local) { return localtime_r(&second, &local) != nullptr; }
+
+}  // namespace
+
+LocalTimeCache::LocalTimeCache(BreakDown breakDown) : breakDown_(breakDown) {}
+
+WallTime LocalTimeCache::at(const timespec& reading) {
+  if (!valid_ || reading.tv_sec != second_) {
+    tm local{};
+    // A second the library cannot break down is not kept: the next reading tries again.
+    valid_ = breakDown_(reading.tv_sec, local);
+    second_ = reading.tv_sec;
+    cached_ = WallTime{};
+    cached_.year = local.tm_year + 1900;
+    cached_.month = local.tm_mon + 1;
+    cached_.day = local.tm_mday;
+    cached_.hour = local.tm_hour;
+    cached_.minute = local.tm_min;
+    cached_.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  }
+  WallTime t = cached_;
+  t.nanosecond = reading.tv_nsec;
+  return t;
+}
+
+SystemClock::SystemClock() : localTime_(&libraryLocalTime) {}
+
 WallTime SystemClock::now() const {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  WallTime t;
-  t.year = local.tm_year + 1900;
-  t.month = local.tm_mon + 1;
-  t.day = local.tm_mday;
-  t.hour = local.tm_hour;
-  t.minute = local.tm_min;
-  t.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  t.nanosecond = ts.tv_nsec;
-  return t;
+  return localTime_.at(ts);
 }
 
 int64_t SystemClock::monotonicMs() const {

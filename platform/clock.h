@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -25,10 +26,33 @@ class Clock {
   virtual int64_t monotonicMs() const = 0;
 };
 
+// Local time for a reading of the real-time clock. The C library's breakdown takes a lock and
+// walks the zone's rules, cold after every sleep; the door reads the clock several times in a
+// pass, nearly always within one second, so the breakdown is kept for the second it was made
+// in. Keyed on the whole epoch second, so a clock set back or forward is broken down anew.
+class LocalTimeCache {
+ public:
+  // Fills the broken-down local time of a second; false when it cannot.
+  using BreakDown = bool (*)(time_t second, tm& local);
+  explicit LocalTimeCache(BreakDown breakDown);
+  WallTime at(const timespec& reading);
+
+ private:
+  BreakDown breakDown_;
+  bool valid_ = false;
+  time_t second_ = 0;
+  WallTime cached_;
+};
+
+// The door is single-threaded: the cache is not shared between threads.
 class SystemClock : public Clock {
  public:
+  SystemClock();
   WallTime now() const override;
   int64_t monotonicMs() const override;
+
+ private:
+  mutable LocalTimeCache localTime_;
 };
 
 // Sleeps the calling thread for about that long; for a batch program that waits for another

@@ -504,6 +504,71 @@ TEST(GetInput, KeyTypedWhileTheDoorSleepsIsTakenAtOnce) {
   EXPECT_EQ(s.clock.monotonic, 250);
 }
 
+// A key that wakes the door goes back to the caller before the pass's other work: here the
+// key comes as the half-minute status refresh falls due, and neither that refresh nor the
+// mirror's copy may come first.
+TEST(GetInput, aKeyThatWakesTheDoorIsEchoedBeforeTheStatusLineAndTheMirror) {
+  const auto statusDraws = [](const std::string& log) {
+    int n = 0;
+    for (size_t at = log.find("{window"); at != std::string::npos; at = log.find("{window", at + 1))
+      ++n;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    std::string typedBefore;  // taken before the door sleeps
+    std::string key;
+    std::string echo;
+  } cases[] = {
+      {"printable", "", "7", "7"},
+      {"backspace", "12", "\b", "\b \b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallerSession s;
+    s.clock.set(14, 3, 29);
+    s.line.type(c.typedBefore);
+    const std::string blankMirror = s.kit.mirror.repaint(1, 1);
+    std::string mirrorBefore;
+    int drawsAtEcho = -1;
+    std::string mirrorAtEcho;
+    s.after(1000, [&] {
+      mirrorBefore = s.kit.mirror.repaint(1, 1);
+      s.line.onSend = [&] {
+        if (drawsAtEcho >= 0) return;
+        drawsAtEcho = statusDraws(s.console.log);
+        mirrorAtEcho = s.kit.mirror.repaint(1, 1);
+      };
+      s.line.type(c.key + "\r");
+    });
+    const int drawsBefore = statusDraws(s.console.log);
+    door::getInput(s.kit, 0, 0, 15, 0);
+    EXPECT_EQ(s.clock.time.second, 30);
+    EXPECT_EQ(drawsAtEcho, drawsBefore);
+    EXPECT_GT(statusDraws(s.console.log), drawsBefore);
+    EXPECT_EQ(mirrorAtEcho, mirrorBefore);
+    EXPECT_NE(s.kit.mirror.repaint(1, 1), mirrorBefore);
+    EXPECT_EQ(s.line.sent, c.typedBefore + c.echo + "\r\n");
+    if (!c.typedBefore.empty()) EXPECT_NE(mirrorBefore, blankMirror);
+  }
+}
+
+// The key that wakes the door is noted on the clock as it reads then, even when the clock was
+// set back while the door slept: the set-back moves only what was noted before it.
+TEST(GetInput, aKeyThatWakesTheDoorAfterAClockSetBackIsNotedOnTheNewClock) {
+  CallerSession s;
+  s.ds.keyboardTimeoutSeconds = 240;
+  s.after(10000, [&] {
+    s.clock.set(13, 50, 0);
+    s.line.type("x");
+  });
+  door::getInput(s.kit, 1, 0, 15, 0);
+  EXPECT_EQ(s.ds.inputText, "x");
+  EXPECT_EQ(s.ds.lastKeySecondOfDay, 13 * 3600 + 50 * 60);
+  // The door's start moved back with the clock: 13 minutes and 32 s, counted as 14 minutes.
+  EXPECT_EQ(s.ds.doorStartMinuteOfDay, 14 * 60 + 3 - 14);
+}
+
 TEST(GetInput, BufferedKeysAreTakenWithoutSleeping) {
   CallerSession s;
   s.line.type("abc\r");
