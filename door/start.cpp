@@ -98,6 +98,7 @@ void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
 
 [[noreturn]] void refuseMissingConfigPath(output::Kit& kit) {
   auto& console = kit.sys.console;
+  console.resume();
   console.clear();
   console.bell();
   console.moveCursor(20, 20);
@@ -109,6 +110,7 @@ void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
 
 [[noreturn]] void refuseDropFileName(output::Kit& kit) {
   auto& console = kit.sys.console;
+  console.resume();
   console.bell();
   console.newLine();
   for (const char* line :
@@ -139,6 +141,7 @@ void waitSecondsOrKey(output::Kit& kit, int seconds) {
 [[noreturn]] void refuseSmallFile(output::Kit& kit, const dropfiles::TooSmallFile& error,
                                   SmallFileNotice notice) {
   auto& console = kit.sys.console;
+  console.resume();
   console.bell();
   const bool red =
       notice == SmallFileNotice::kRedPath || notice == SmallFileNotice::kRedPathThenWait;
@@ -296,6 +299,7 @@ std::string commandTailFrom(int argc, const char* const* argv) {
 void checkDosVersion(output::Kit& kit, int major) {
   if (major >= 3) return;
   auto& console = kit.sys.console;
+  console.resume();
   console.bell();
   console.clear();
   console.newLine();
@@ -332,7 +336,11 @@ void completeStartDoor(output::Kit& kit) {
   // that the caller's line does not reach.
   ds.sysopKeysAllowed = (local || kit.sys.console.interactive()) ? 1 : 0;
 
+  // The caller's first byte; taking the sysop's keyboard and screen (its mode and the hooks
+  // that put it back) waits until it is out, since none of it decides that byte. The local
+  // screen's part is only held until then.
   output::clearScreen(kit, 0);
+  kit.sys.console.resume();
 }
 
 void getDosVersion(int& major, int& minor) {
@@ -340,9 +348,10 @@ void getDosVersion(int& major, int& minor) {
   minor = 30;
 }
 
+// The console is taken (resume) once the caller's first byte is out, or by whatever shows
+// the sysop something before that: a refusal or an error report.
 void startDoor(output::Kit& kit) {
   auto& ds = kit.ds;
-  kit.sys.console.resume();
 
   int major = 0;
   int minor = 0;

@@ -56,10 +56,11 @@ void runVisit(output::Kit& kit) {
   // Before the start-up, which could already leave a GTWICK.ERR behind.
   requireDoorDirectory(kit.sys.files);
   setIdentity(kit.ds);
-  SeededRandom random(seedSeconds(kit.sys.clock.now()));
   // For GTUSER.BBS the start-up itself takes the port and node from the configuration file;
   // the game reads nothing of its own there.
   door::startDoor(kit);
+  // Seeded once the caller's first byte is out: it does not decide that byte.
+  SeededRandom random(seedSeconds(kit.sys.clock.now()));
   door::detectAnsi(kit);
   terminalGate(kit);
   colorGate(kit);

@@ -156,10 +156,13 @@ std::string errorLogLine(int errorNumber, int errorLine, const std::string& date
 }
 
 void reportError(Kit& kit, int errorNumber, int errorLine, const std::string& path) {
+  // A failure at start-up can come before the console was taken.
+  kit.sys.console.resume();
   report(kit, !terminalMayBeTheCallers(kit), errorNumber, errorLine, path);
 }
 
 void reportError(Kit& kit, const errors::KitError& error) {
+  kit.sys.console.resume();
   const bool shownLocally = !terminalMayBeTheCallers(kit);
   // Failures of the door control are shown on a cleared local text window.
   if (shownLocally) kit.sys.console.clear();

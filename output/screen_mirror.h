@@ -15,7 +15,9 @@ class ScreenMirror {
  public:
   static constexpr int kRows = 23, kColumns = 80;
 
-  ScreenMirror() { erase(1, 1, kRows, kColumns); }
+  // Every cell starts as a blank in the resting colours (Cell's defaults), as an erase of the
+  // whole screen leaves it.
+  ScreenMirror() = default;
 
   void feed(std::string_view bytes);
 

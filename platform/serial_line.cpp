@@ -236,8 +236,8 @@ void SerialLine::pump() {
   const size_t room = kBufferSize - count_;
   size_t got = 0;
   const bool polled = input_ == Input::kReadable;
-  const ReadOutcome outcome = polled ? readReady(inputFd_, chunk, room, got)
-                                     : readAvailable(inputFd_, chunk, room, got);
+  const ReadOutcome outcome =
+      polled ? readReady(inputFd_, chunk, room, got) : readAvailable(inputFd_, chunk, room, got);
   if (outcome == ReadOutcome::kEnded) {
     hungUp_ = true;
     return;

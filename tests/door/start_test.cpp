@@ -665,6 +665,50 @@ TEST_F(StartDoor, sysopKeysOnlyForTheLocalWordOrAKeyboardOfItsOwn) {
   }
 }
 
+// The caller's first byte goes out before the sysop's console is taken (its mode and the
+// hooks that restore it), and the console's share of the cleared screen waits for it.
+TEST_F(StartDoor, theCallersFirstByteGoesOutBeforeTheConsoleIsTaken) {
+  configure("DOOR.SYS", "DOOR.CFG");
+  put("DOOR.SYS", crlfLines(doorSysLines()));
+  int resumesAtFirstByte = -1;
+  t.line.onSend = [&] {
+    if (resumesAtFirstByte < 0) resumesAtFirstByte = t.console.resumes;
+  };
+  ASSERT_EQ(start(), kReturned);
+  EXPECT_EQ(t.line.sent, "\f");
+  EXPECT_EQ(resumesAtFirstByte, 0);
+  EXPECT_EQ(t.console.resumes, 1);
+  EXPECT_NE(t.console.written.find("\x1b[2J"), std::string::npos);
+}
+
+// Whatever the start-up shows the sysop before the caller's line is open, it shows on a
+// console already taken, as when the console was taken first of all.
+TEST_F(StartDoor, aRefusalBeforeTheLineTakesTheConsoleBeforeShowingAnything) {
+  struct Case {
+    const char* name;
+    std::string tail;
+    std::string dropFile;
+    std::string dropFileBytes;
+  } cases[] = {
+      {"no configuration path", "", "", ""},
+      {"unknown drop-file name", "DOOR.CFG", "DOOR.TXT", ""},
+      {"too small a drop file", "DOOR.CFG", "DOOR.SYS", "COM1:\r\n"},
+      {"too small a CALLINFO.BBS", "DOOR.CFG", "CALLINFO.BBS", "x\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.ds = {};
+    t.console = {};
+    if (!c.dropFile.empty()) configure(c.dropFile, c.tail);
+    t.ds.commandTail = c.tail;
+    if (!c.dropFileBytes.empty()) put(c.dropFile, c.dropFileBytes);
+    EXPECT_EQ(start(), 1);
+    EXPECT_NE(t.console.log, "");
+    EXPECT_EQ(t.console.resumes, 1);
+    EXPECT_EQ(t.console.logAtFirstResume, "");
+  }
+}
+
 TEST_F(StartDoor, callerOnStandardIoGetsNoSecondCopyOfTheScreen) {
   t.ds.connectSpeedText = "2400";
   t.ds.comPortNumber = 1;

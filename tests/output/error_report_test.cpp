@@ -69,6 +69,22 @@ class ReportError : public testing_support::ScratchDirTest {
   TestKit t;
 };
 
+// A failure at start-up can come before the console was taken: the report takes it first,
+// both for an error number and for a kit error.
+TEST_F(ReportError, takesTheConsoleBeforeShowingAnything) {
+  EXPECT_EQ(endStatus([&] { output::reportError(t.kit, 53, 0); }), 1);
+  EXPECT_EQ(t.console.resumes, 1);
+  EXPECT_EQ(t.console.logAtFirstResume, "");
+  t.console = {};
+  EXPECT_EQ(endStatus([&] {
+              output::reportError(t.kit, errors::KitError(53, 110, "DOOR.CFG", "no DOOR.CFG"));
+            }),
+            1);
+  EXPECT_EQ(t.console.resumes, 1);
+  EXPECT_EQ(t.console.logAtFirstResume, "");
+  EXPECT_NE(t.console.log, "");
+}
+
 TEST_F(ReportError, showsTheFailureLocallyLogsItAndEnds) {
   EXPECT_EQ(endStatus([&] { output::reportError(t.kit, 53, 0); }), 1);
   EXPECT_EQ(t.console.log,

@@ -207,7 +207,10 @@ class FakeConsole : public platform::Console {
   int settleMs = -1;  // what msUntilKeySettles() reports
   int msUntilKeySettles() const override { return settleMs; }
   void suspend() override { ++suspends; }
-  void resume() override { ++resumes; }
+  std::string logAtFirstResume;  // what was shown before the console was first taken
+  void resume() override {
+    if (resumes++ == 0) logAtFirstResume = log;
+  }
   void detach() override { detached = true; }
 
   // Text of a grid row, 1-based, from column `from` for `length` cells.
