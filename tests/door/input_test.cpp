@@ -549,7 +549,9 @@ TEST(GetInput, aKeyThatWakesTheDoorIsEchoedBeforeTheStatusLineAndTheMirror) {
     EXPECT_EQ(mirrorAtEcho, mirrorBefore);
     EXPECT_NE(s.kit.mirror.repaint(1, 1), mirrorBefore);
     EXPECT_EQ(s.line.sent, c.typedBefore + c.echo + "\r\n");
-    if (!c.typedBefore.empty()) EXPECT_NE(mirrorBefore, blankMirror);
+    if (!c.typedBefore.empty()) {
+      EXPECT_NE(mirrorBefore, blankMirror);
+    }
   }
 }
 
