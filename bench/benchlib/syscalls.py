@@ -193,7 +193,10 @@ def measure_syscalls(args, door_dir, mode, node, results, helpers):
             door.stop(grace=5.0)
         calls = parse_trace(trace)
         if not calls:
-            raise RuntimeError("strace wrote no calls: %s" % (problem or "no trace"))
+            with open(trace, encoding="latin-1") as f:
+                head = " ".join(f.read(300).split())
+            raise RuntimeError("strace wrote no calls (%s); the trace begins: %r"
+                               % (problem or "the visit went as planned", head))
         fds = caller_fds(calls, door.device_path)
         what = "the door under strace" + ("; %s" % problem if problem else "")
         add_start_syscall_row(results, names, "", mode, calls, fds, what)
