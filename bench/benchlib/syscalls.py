@@ -26,7 +26,8 @@ from .echo import *  # noqa: F401,F403
 from .starts import *  # noqa: F401,F403
 
 
-SYSCALL_RE = re.compile(r"^(?:\d+ )?(\d+\.\d+) ([a-z_0-9]+)\((.*)\) += (-?\d+|\?|0x[0-9a-f]+)")
+# A line of strace -f -ttt: the pid (padded to a width with blanks), the time, the call.
+SYSCALL_RE = re.compile(r"^(?:\d+ +)?(\d+\.\d+) ([a-z_0-9]+)\((.*)\) += (-?\d+|\?|0x[0-9a-f]+)")
 WRITES = ("write", "writev", "pwrite64", "pwritev", "pwritev2", "sendto", "sendmsg")
 DUPS = ("dup", "dup2", "dup3")
 
