@@ -31,12 +31,12 @@ int centringBlanks(size_t plainLength) {
   return text::toInt16((output::kScreenColumns - static_cast<long double>(counted)) / 2);
 }
 
-void showCentred(output::Kit& kit, const std::string& text, size_t plainLength, int fgColor,
+void showCentred(output::Kit& kit, const output::Markup& text, size_t plainLength, int fgColor,
                  int newLine) {
   if (kit.ds.ansiTerminal == -1) {
     output::showText(kit, text, {.fgColor = fgColor, .newLine = newLine != 0, .centered = true});
   } else {
-    output::showText(kit, std::string(centringBlanks(plainLength), ' ') + text,
+    output::showText(kit, output::Markup(std::string(centringBlanks(plainLength), ' ')) + text,
                      {.fgColor = fgColor, .newLine = newLine != 0});
   }
 }
@@ -45,10 +45,11 @@ void showFarewell(output::Kit& kit) {
   const std::string& program = kit.ds.programName;
   const std::string bbs = text::trimBlanks(kit.ds.bbsName);
   output::newLines(kit, 1);
-  showCentred(kit, "Thank you for using ^" + program + "^",
+  showCentred(kit, output::Markup("Thank you for using ^" + program + "^"),
               ("Thank you for using " + program).size(), 14, 1);
   output::newLines(kit, 1);
-  showCentred(kit, "Please wait while |" + bbs + "| reloads.",
+  // The BBS name comes from the drop file: it is shown inside its span, never read as markup.
+  showCentred(kit, output::Markup("Please wait while |").data(bbs).own("| reloads."),
               ("Please wait while " + bbs + " reloads.").size(), 11, 0);
   output::showText(kit, " ", {.newLine = true});
 }
@@ -97,15 +98,14 @@ void showLocally(output::Kit& kit, const std::string& text, int fgColor, int row
   const int shownColumn =
       std::clamp<int>(column != 0 ? column : kit.ds.cursorColumn, 1, output::kScreenColumns);
   // The sysop's screen is always an ANSI colour screen, whatever the caller's terminal was,
-  // and the BBS name is shown as written, markup characters included.
+  // and the BBS name is data, shown as written, markup characters included.
   auto& ds = kit.ds;
-  const auto saved = std::tuple(ds.ansiColor, ds.ansiTerminal, ds.literalText);
+  const auto saved = std::tuple(ds.ansiColor, ds.ansiTerminal);
   ds.ansiColor = -1;
   ds.ansiTerminal = -1;
-  ds.literalText = 1;
-  const output::ShownText shown =
-      output::buildShowText(kit, text, {.fgColor = fgColor, .row = row, .column = column});
-  std::tie(ds.ansiColor, ds.ansiTerminal, ds.literalText) = saved;
+  const output::ShownText shown = output::buildShowText(
+      kit, std::string_view(text), {.fgColor = fgColor, .row = row, .column = column});
+  std::tie(ds.ansiColor, ds.ansiTerminal) = saved;
   kit.sys.console.moveCursor(shownRow, shownColumn);
   kit.sys.console.write(shown.output);
   kit.sys.console.setAttribute(output::kWhite, output::kBlack, false);

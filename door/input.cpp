@@ -79,12 +79,10 @@ void wrapLastWord(output::Kit& kit, size_t blank, int fgColor, int bgColor) {
   const std::string word = ds.inputText.substr(blank + 1);
   const int n = static_cast<int>(word.size());
   ds.cursorColumn = static_cast<int16_t>(ds.cursorColumn - n);
-  ds.literalText = 1;
   output::showText(
       kit, std::string(word.size(), ' '),
       {.fgColor = fgColor, .bgColor = bgColor, .row = ds.cursorRow, .column = ds.cursorColumn});
   output::newLines(kit, 1);
-  ds.literalText = 1;
   output::showText(
       kit, word,
       {.fgColor = fgColor, .bgColor = bgColor, .row = ds.cursorRow, .column = ds.cursorColumn});
@@ -94,8 +92,7 @@ Outcome printable(output::Kit& kit, const std::string& key, int maxLength, int f
                   int bgColor) {
   auto& ds = kit.ds;
   ds.lastKeySecondOfDay = secondsOfDay(kit);
-  // Markup characters the user types are shown as typed.
-  ds.literalText = 1;
+  // A typed key is data: markup characters are shown as typed.
   output::showText(kit, key, {.fgColor = fgColor, .bgColor = bgColor});
   ds.inputText += key;
   if (ds.cursorColumn >= output::kScreenColumns) {

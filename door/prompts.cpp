@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kLinesPerPage = 21;
 
-void prompt(output::Kit& kit, const std::string& ansiText, const std::string& plainText) {
+void prompt(output::Kit& kit, const output::Markup& ansiText, const std::string& plainText) {
   auto& ds = kit.ds;
   if (ds.cursorRow == output::kLastTextRow)
     output::newLines(kit, 1);
@@ -101,11 +101,11 @@ void showPages(output::Kit& kit, const std::vector<std::string>& lines) {
 }  // namespace
 
 void pressEnter(output::Kit& kit) {
-  prompt(kit, " Press <%}ENTER}> to Continue ", std::string(27, ' ') + "Press <ENTER> to Continue");
+  prompt(kit, output::Markup(" Press <%}ENTER}> to Continue "), std::string(27, ' ') + "Press <ENTER> to Continue");
 }
 
 void pressEnterOrExit(output::Kit& kit) {
-  prompt(kit, " Press <%}ENTER}> to Continue or <%}E}> to Exit ",
+  prompt(kit, output::Markup(" Press <%}ENTER}> to Continue or <%}E}> to Exit "),
          std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit");
 }
 

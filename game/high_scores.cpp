@@ -131,7 +131,7 @@ void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash, Money a
   // The score to the cent, in view before the screen clears: the top ten shows whole dollars.
   output::showText(kit, text::trimLeadingBlanks(pictureText(cash)),
                    {.fgColor = output::kYellow, .row = 11, .column = 1, .centered = true});
-  output::showText(kit, "Would you like to view the %^TOP TEN^ (Y/N)",
+  output::showText(kit, output::Markup("Would you like to view the %^TOP TEN^ (Y/N)"),
                    {.row = 15, .column = 1, .centered = true});
   door::getInput(kit, 1, 180, 15, 0);
   if (text::upperCase(kit.ds.inputText) == "Y") {

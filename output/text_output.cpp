@@ -121,6 +121,12 @@ void colourSpans(const Kit& kit, std::string& coloured, std::string& plain, int 
   }
 }
 
+void putDataBack(std::string& text, const std::string& data) {
+  size_t next = 0;
+  for (char& c : text)
+    if (c == Markup::kDataMark && next < data.size()) c = data[next++];
+}
+
 }  // namespace
 
 void colorCodes(const Kit& kit, int fgColor, int bgColor, std::string& fgCode,
@@ -146,16 +152,42 @@ std::string colorSequence(const Kit& kit, int fgColor, int bgColor) {
   return fgCode + bgCode;
 }
 
-ShownText buildShowText(Kit& kit, std::string text, const TextOptions& options) {
+Markup& Markup::own(std::string_view ownText) {
+  marked_ += ownText;
+  return *this;
+}
+
+Markup& Markup::data(std::string_view data) {
+  marked_.append(data.size(), kDataMark);
+  data_ += data;
+  return *this;
+}
+
+Markup Markup::operator+(const Markup& after) const {
+  Markup joined = *this;
+  joined.marked_ += after.marked_;
+  joined.data_ += after.data_;
+  return joined;
+}
+
+ShownText buildShowText(Kit& kit, std::string_view text, const TextOptions& options) {
+  return buildShowText(kit, Markup().data(text), options);
+}
+
+ShownText buildShowText(Kit& kit, const Markup& markup, const TextOptions& options) {
   auto& ds = kit.ds;
   const auto& [fgColor, bgColor, blink, bell, row, column, newLine, centered, letterCase] = options;
-  text = applyLetterCase(std::move(text), letterCase);
+  const std::string text = applyLetterCase(markup.marked(), letterCase);
+  const std::string data = applyLetterCase(markup.dataCharacters(), letterCase);
   const int shownRow = std::clamp(row != 0 ? row : ds.cursorRow, 1, kLastTextRow);
   const int shownColumn = std::clamp(column != 0 ? column : ds.cursorColumn, 1, kScreenColumns);
 
   std::string coloured = leadingSequence(kit, fgColor, bgColor, blink) + text;
   std::string plain = withoutPrefixedCodes(text);
   if (ds.literalText == 0) colourSpans(kit, coloured, plain, fgColor, bgColor, blink);
+  // The marks are neither codes nor prefixes, so every one survived, in order.
+  putDataBack(coloured, data);
+  putDataBack(plain, data);
 
   ds.cursorRow = static_cast<int16_t>(shownRow);
   ds.cursorColumn = static_cast<int16_t>(shownColumn);
@@ -183,7 +215,11 @@ ShownText buildShowText(Kit& kit, std::string text, const TextOptions& options) 
   return shown;
 }
 
-void showText(Kit& kit, const std::string& text, const TextOptions& options) {
+void showText(Kit& kit, std::string_view text, const TextOptions& options) {
+  showText(kit, Markup().data(text), options);
+}
+
+void showText(Kit& kit, const Markup& text, const TextOptions& options) {
   ShownText shown = buildShowText(kit, text, options);
   // The caller's copy goes first, so that an echo never waits behind the console's or the
   // mirror's work.
@@ -202,7 +238,7 @@ void showText(Kit& kit, const std::string& text, const TextOptions& options) {
 
 void showAlarm(Kit& kit, const std::string& text) {
   showText(
-      kit, text,
+      kit, Markup(text),
       {.fgColor = kLightRed, .blink = true, .bell = true, .row = 1, .column = 1, .centered = true});
 }
 

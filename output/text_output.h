@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "output/kit.h"
 #include "output/screen.h"
@@ -12,8 +13,31 @@ void colorCodes(const Kit& kit, int fgColor, int bgColor, std::string& fgCode, s
 // The two as one string.
 std::string colorSequence(const Kit& kit, int fgColor, int bgColor);
 
+// The program's own text, whose colour spans are read. Anything showText is given as a plain
+// string is data and is shown as it is, so that a caller's name or a file's line can never
+// pick colours. Data may sit inside an own text (a BBS name inside its span): its characters
+// never open or close a span and are never taken out.
+class Markup {
+ public:
+  Markup() = default;
+  explicit Markup(std::string_view ownText) { own(ownText); }
+  Markup& own(std::string_view ownText);
+  Markup& data(std::string_view data);
+  Markup operator+(const Markup& after) const;
+
+  // The text with kDataMark where each data character stands, and those characters in order.
+  static constexpr char kDataMark = '\x01';
+  const std::string& marked() const { return marked_; }
+  const std::string& dataCharacters() const { return data_; }
+
+ private:
+  std::string marked_;
+  std::string data_;
+};
+
 // The bytes showText sends for a call, computed from the state alone; it updates cursorRow and
-// cursorColumn as showText does, but sends nothing and leaves literalText alone.
+// cursorColumn as showText does, but sends nothing and leaves literalText alone (which, set,
+// turns the spans of an own text off for one showText call).
 struct ShownText {
   std::string output;  // O: what goes to the console and, with the bell, to the caller
   std::string plain;   // P: the text without markup
@@ -36,9 +60,13 @@ struct TextOptions {
 };
 
 // The bell and the line end are showText's own; this computes only the placed text.
-ShownText buildShowText(Kit& kit, std::string text, const TextOptions& options);
+ShownText buildShowText(Kit& kit, const Markup& text, const TextOptions& options);
+// Data, shown literally.
+ShownText buildShowText(Kit& kit, std::string_view text, const TextOptions& options);
 
-void showText(Kit& kit, const std::string& text, const TextOptions& options = {});
+void showText(Kit& kit, const Markup& text, const TextOptions& options = {});
+// Data, shown literally: no character of it is read as markup.
+void showText(Kit& kit, std::string_view text, const TextOptions& options = {});
 
 // A notice on the top row that must not be missed: blinking light red, centred, with the bell.
 void showAlarm(Kit& kit, const std::string& text);

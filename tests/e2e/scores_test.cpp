@@ -229,7 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
     Holders, ViewHighScore,
     ::testing::Values(Shown{"nobodyAfterReset", "Nobody", "$0.00", "07-04-1994"},
                       Shown{"aCaller", "JOHN SMITH", "$1,234.50", "06-30-1994"},
-                      Shown{"millions", "MARY ANN O'HARA", "$12,345,678.90", "01-31-1994"}),
+                      Shown{"millions", "MARY ANN O'HARA", "$12,345,678.90", "01-31-1994"},
+                      // Markup characters in a stored name or date are the holder's text: shown
+                      // as written, white on black, never as colours.
+                      Shown{"markupInTheFile", "Ann|Marie| %^X^ *@y@", "$1.00", "{06}-30-1994"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TopTen, threeCallersMakeTheListAndBothBulletinsAndTheirCopies) {

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               .column = a.column,
                               .centered = a.centered == 1,
                               .letterCase = a.letterCase};
-  const output::ShownText shown = output::buildShowText(kit.kit, text, options);
+  const output::ShownText shown = output::buildShowText(kit.kit, output::Markup(text), options);
   fuzz::require(kit.ds.literalText == literalText, "buildShowText leaves literalText alone");
   checkShown(kit, shown, text, a, literalText);
 
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shownKit.ds.localMode = 0;
   shownKit.line.opened = true;
   options.newLine = newLine;
-  output::showText(shownKit.kit, text, options);
+  output::showText(shownKit.kit, output::Markup(text), options);
   // Past the last text row the caller gets one more line end.
   const std::string lineEnd = !newLine ? "" : kit.ds.cursorRow == 23 ? "\r\n\r\n" : "\r\n";
   fuzz::require(shownKit.line.sent == shown.output + (a.bell ? "\a" : "") + lineEnd,

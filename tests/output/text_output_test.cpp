@@ -70,7 +70,7 @@ TEST_F(TextOutput, colorCodesWithColourOffAreAlwaysWhiteOnBlack) {
 }
 
 TEST_F(TextOutput, pressEnterPromptSendsTheExactBytesAndLeavesColumn53) {
-  output::showText(t.kit, " Press <%}ENTER}> to Continue ",
+  output::showText(t.kit, output::Markup(" Press <%}ENTER}> to Continue "),
                    {.fgColor = output::kLightRed, .row = 23, .column = 1, .centered = true});
   const std::string expected =
       "\x1b[23;26f"
@@ -140,7 +140,7 @@ TEST_F(TextOutput, markupBecomesColourSequencesAndThePlainFormLosesIt) {
   };
   for (const auto& c : cases) {
     t.ds.literalText = static_cast<int16_t>(c.literal);
-    output::ShownText shown = output::buildShowText(t.kit, c.text,
+    output::ShownText shown = output::buildShowText(t.kit, output::Markup(c.text),
                                                     {.fgColor = c.fg,
                                                      .blink = c.blink != 0,
                                                      .row = 5,
@@ -152,15 +152,56 @@ TEST_F(TextOutput, markupBecomesColourSequencesAndThePlainFormLosesIt) {
   }
 }
 
+struct DataCase {
+  const char* name;
+  output::Markup text;
+  std::string colouredBody;
+  std::string plain;
+};
+
+// A name or a file's line is shown as it is, whatever markup characters it holds, also inside
+// a span of the program's own text; and it leaves no flag behind.
+TEST_F(TextOutput, dataIsShownAsItIsAndNeverPicksColours) {
+  const std::string reset = "\x1b[0m";
+  const std::string white = "\x1b[1;37;40m";
+  const std::vector<DataCase> cases = {
+      {"a name with a span", output::Markup().data("Ann|Marie|"), white + "Ann|Marie|",
+       "Ann|Marie|"},
+      {"prefixed codes stay", output::Markup().data("%*^A^ *@ %{"), white + "%*^A^ *@ %{",
+       "%*^A^ *@ %{"},
+      {"data inside an own span",
+       output::Markup("Please wait while |").data("B|B{x{").own("| reloads."),
+       white + "Please wait while " + reset + "\x1b[1;35;40mB|B{x{" + reset + white + " reloads.",
+       "Please wait while B|B{x{ reloads."},
+      {"own prefix before data is text", output::Markup("*").data("@a@"), white + "*@a@", "*@a@"},
+  };
+  for (const auto& c : cases) {
+    output::ShownText shown = output::buildShowText(t.kit, c.text, {.row = 1, .column = 1});
+    EXPECT_EQ(shown.output, "\x1b[1;1f" + c.colouredBody + reset) << c.name;
+    EXPECT_EQ(shown.plain, c.plain) << c.name;
+  }
+}
+
+TEST_F(TextOutput, aPlainStringIsDataOnEveryPath) {
+  const std::string name = "Ann|Marie|";
+  const output::ShownText shown = output::buildShowText(t.kit, name, {});
+  EXPECT_EQ(shown.plain, "Ann|Marie|");
+  EXPECT_EQ(shown.output, "\x1b[1;1f\x1b[1;37;40mAnn|Marie|\x1b[0m");
+  output::showText(t.kit, name, {.row = 2, .column = 1});
+  EXPECT_EQ(t.line.sent, "\x1b[2;1f\x1b[1;37;40mAnn|Marie|\x1b[0m");
+  EXPECT_EQ(t.ds.literalText, 0);
+  EXPECT_EQ(t.ds.cursorColumn, 11);
+}
+
 TEST_F(TextOutput, colourOffSendsThePlainTextBetweenPositionAndReset) {
   t.ds.ansiColor = 0;
-  output::showText(t.kit, "Hi %^there^", {.fgColor = output::kLightRed, .row = 2, .column = 3});
+  output::showText(t.kit, output::Markup("Hi %^there^"), {.fgColor = output::kLightRed, .row = 2, .column = 3});
   EXPECT_EQ(t.line.sent, "\x1b[2;3fHi there\x1b[0m");
 }
 
 TEST_F(TextOutput, nonAnsiTerminalGetsOnlyThePlainTextAndTheCursorStillAdvances) {
   t.ds.ansiTerminal = 0;
-  output::showText(t.kit, "Go ^now^", {.fgColor = output::kYellow, .row = 4, .column = 10});
+  output::showText(t.kit, output::Markup("Go ^now^"), {.fgColor = output::kYellow, .row = 4, .column = 10});
   EXPECT_EQ(t.line.sent, "Go now");
   EXPECT_EQ(t.ds.cursorRow, 4);
   EXPECT_EQ(t.ds.cursorColumn, 16);
@@ -238,10 +279,12 @@ TEST_F(TextOutput, localDisplayOffShowsNothingLocally) {
 
 TEST_F(TextOutput, literalTextLastsForOneCall) {
   t.ds.literalText = 1;
-  output::showText(t.kit, "{a{", {.fgColor = output::kLightGrey, .row = 1, .column = 1});
+  output::showText(t.kit, output::Markup("{a{"),
+                   {.fgColor = output::kLightGrey, .row = 1, .column = 1});
   EXPECT_EQ(t.ds.literalText, 0);
   t.line.sent.clear();
-  output::showText(t.kit, "{a{", {.fgColor = output::kLightGrey, .row = 1, .column = 1});
+  output::showText(t.kit, output::Markup("{a{"),
+                   {.fgColor = output::kLightGrey, .row = 1, .column = 1});
   EXPECT_EQ(t.line.sent, "\x1b[1;1f\x1b[0;37;40m\x1b[0m\x1b[1;33;40ma\x1b[0m\x1b[0;37;40m\x1b[0m");
 }
 
