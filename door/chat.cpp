@@ -45,10 +45,11 @@ void runChat(output::Kit& kit) {
   ds.cursorColumn = 1;
   kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
 
+  std::string typed;
   do {
-    getInput(kit, 0, 0, 10, 0);
+    typed = getInput(kit, 0, 0, 10, 0).text;
     kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
-  } while (ds.inputText != "\x1b");
+  } while (typed != "\x1b");
 
   ds.inputText.clear();
   ds.lastKeySecondOfDay = secondsOfDay(kit);

@@ -240,9 +240,8 @@ int32_t passChecks(output::Kit& kit, int32_t& start, int32_t lastActivity, bool 
   return passSecond;
 }
 
-}  // namespace
-
-void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, int bgColor) {
+// Leaves the answer in ds.inputText; true when the time ran out.
+bool awaitInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, int bgColor) {
   auto& ds = kit.ds;
   ds.inputText.clear();
   int32_t start = secondsOfDay(kit);
@@ -271,15 +270,15 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
       passSecond = passChecks(kit, start, lastActivity, keyNoted, lastRefreshed);
       woke = false;
     }
-    if (outcome == Outcome::kReturn) return;
+    if (outcome == Outcome::kReturn) return false;
     if (outcome == Outcome::kFinish) {
       finish(kit);
-      return;
+      return false;
     }
-    if (!keys.local.empty() && localKey(kit, keys.local)) return;
+    if (!keys.local.empty() && localKey(kit, keys.local)) return false;
     if (timeoutSeconds != 0 && secondsBetween(start, passSecond) > limit) {
       ds.inputText = "-1";
-      return;
+      return true;
     }
     // More bytes may be buffered behind a key just handled: look again at once.
     if (!keys.arrived) {
@@ -287,6 +286,13 @@ void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, 
       woke = true;
     }
   }
+}
+
+}  // namespace
+
+Input getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, int bgColor) {
+  if (awaitInput(kit, maxLength, timeoutSeconds, fgColor, bgColor)) return {"", true};
+  return {kit.ds.inputText, false};
 }
 
 int keyCodeOf(output::Kit& kit, const std::string& key) {

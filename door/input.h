@@ -6,10 +6,17 @@
 
 namespace door {
 
-// Waits for a hot key or a line from the caller or the local keyboard; the result is left in
-// ds.inputText ("-1" after a time-out). While it waits it runs the time checks, the status
-// line refresh, the carrier watch and the sysop keys.
-void getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, int bgColor);
+// What a caller typed, without the final CR: the escape character alone when the sysop ended
+// chat. After a time-out the text is empty and timedOut is set.
+struct Input {
+  std::string text;
+  bool timedOut = false;
+};
+
+// Waits for a hot key or a line from the caller or the local keyboard. The result is also left
+// in ds.inputText ("-1" after a time-out) for the code that reads it there. While it waits it
+// runs the time checks, the status line refresh, the carrier watch and the sysop keys.
+Input getInput(output::Kit& kit, int maxLength, int timeoutSeconds, int fgColor, int bgColor);
 
 // Sets ds.ansiTerminal to -1 when the caller's terminal answers the cursor-position query.
 void detectAnsi(output::Kit& kit);

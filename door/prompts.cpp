@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kLinesPerPage = 21;
 
-void prompt(output::Kit& kit, const output::Markup& ansiText, const std::string& plainText) {
+Input prompt(output::Kit& kit, const output::Markup& ansiText, const std::string& plainText) {
   auto& ds = kit.ds;
   if (ds.cursorRow == output::kLastTextRow)
     output::newLines(kit, 1);
@@ -33,12 +33,13 @@ void prompt(output::Kit& kit, const output::Markup& ansiText, const std::string&
     output::showText(kit, plainText, {.newLine = true});
   }
   ds.suppressInputNewLine = 1;
-  getInput(kit, 1, 0, 10, 0);
+  Input typed = getInput(kit, 1, 0, 10, 0);
   if (ansi) {
     output::clearToEol(kit, output::kLastTextRow, 1, 0);
     ds.cursorRow = row;
     ds.cursorColumn = column;
   }
+  return typed;
 }
 
 // Lines end in CR LF; a bare LF ends one too. A last line without an ending still counts.
@@ -88,8 +89,8 @@ void showPages(output::Kit& kit, const std::vector<std::string>& lines) {
     ++ds.cursorRow;
     ds.cursorColumn = 1;
     if (++counter == kLinesPerPage + 1) {
-      pressEnterOrExit(kit);
-      if (ds.inputText == "E" || ds.inputText == "e") return;
+      const std::string typed = pressEnterOrExit(kit).text;
+      if (typed == "E" || typed == "e") return;
       counter = 1;
       output::clearScreen(kit, 0);
       // Not every terminal homes its cursor on erasing the screen; the lines carry no position.
@@ -100,12 +101,12 @@ void showPages(output::Kit& kit, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void pressEnter(output::Kit& kit) {
-  prompt(kit, output::Markup(" Press <%}ENTER}> to Continue "), std::string(27, ' ') + "Press <ENTER> to Continue");
+Input pressEnter(output::Kit& kit) {
+  return prompt(kit, output::Markup(" Press <%}ENTER}> to Continue "), std::string(27, ' ') + "Press <ENTER> to Continue");
 }
 
-void pressEnterOrExit(output::Kit& kit) {
-  prompt(kit, output::Markup(" Press <%}ENTER}> to Continue or <%}E}> to Exit "),
+Input pressEnterOrExit(output::Kit& kit) {
+  return prompt(kit, output::Markup(" Press <%}ENTER}> to Continue or <%}E}> to Exit "),
          std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit");
 }
 

@@ -133,8 +133,7 @@ void finishPlay(output::Kit& kit, const SysopConfig& config, Money cash, Money a
                    {.fgColor = output::kYellow, .row = 11, .column = 1, .centered = true});
   output::showText(kit, output::Markup("Would you like to view the %^TOP TEN^ (Y/N)"),
                    {.row = 15, .column = 1, .centered = true});
-  door::getInput(kit, 1, 180, 15, 0);
-  if (text::upperCase(kit.ds.inputText) == "Y") {
+  if (text::upperCase(door::getInput(kit, 1, 180, 15, 0).text) == "Y") {
     output::clearScreen(kit, 0);
     door::showFile(kit, kAnsiBulletinCopy);
     door::showFile(kit, kTopTenFrame);

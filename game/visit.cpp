@@ -44,8 +44,7 @@ void colorGate(output::Kit& kit) {
                    {.bell = true, .row = 10, .column = 1, .newLine = true, .centered = true});
   output::showText(kit, "Type Y to switch to Color or N to return to BBS [Y/n] > ",
                    {.row = 12, .column = 1, .centered = true});
-  door::getInput(kit, 1, 180, 15, 0);
-  if (text::upperCase(kit.ds.inputText) == "N") door::exitDoor(kit, "Y");
+  if (text::upperCase(door::getInput(kit, 1, 180, 15, 0).text) == "N") door::exitDoor(kit, "Y");
   // Any other answer, no answer and the time-out alike switch colour on.
   kit.ds.ansiColor = -1;
 }

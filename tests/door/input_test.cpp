@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "door/caller_session.h"
 
@@ -319,6 +320,35 @@ TEST(GetInput, LineWithoutBlankGoesOnPastColumn80) {
   door::getInput(s.kit, 0, 0, 15, 0);
   EXPECT_EQ(s.ds.inputText, typed);
   EXPECT_EQ(s.ds.cursorRow, 2);
+}
+
+struct ReturnedCase {
+  const char* name;
+  const char* typed;
+  int maxLength;
+  int timeoutSeconds;
+  const char* text;
+  bool timedOut;
+  const char* inputText;  // what the record holds after the call
+};
+
+// The answer comes back from the call; a caller who types "-1" is told apart from a time-out,
+// which the record alone cannot do.
+TEST(GetInput, returnsWhatWasTypedAndWhetherTheTimeRanOut) {
+  const std::vector<ReturnedCase> cases = {
+      {"line", "Hi 5\r", 0, 0, "Hi 5", false, "Hi 5"},
+      {"full field", "ab", 2, 5, "ab", false, "ab"},
+      {"typed minus one", "-1\r", 0, 5, "-1", false, "-1"},
+      {"time runs out", "", 0, 2, "", true, "-1"},
+  };
+  for (const auto& c : cases) {
+    CallerSession s;
+    s.line.type(c.typed);
+    const door::Input input = door::getInput(s.kit, c.maxLength, c.timeoutSeconds, 15, 0);
+    EXPECT_EQ(input.text, c.text) << c.name;
+    EXPECT_EQ(input.timedOut, c.timedOut) << c.name;
+    EXPECT_EQ(s.ds.inputText, c.inputText) << c.name;
+  }
 }
 
 TEST(GetInput, TimeOutCountsFromTheStartOfTheCallNotTheLastKey) {
