@@ -41,5 +41,12 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/sprizzle-kit.pc.in
   ${CMAKE_BINARY_DIR}/packaging/sprizzle-kit.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/sprizzle-kit.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/KIT.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sprizzle-kit-dev
-  COMPONENT dev)
+# The package's own documentation directory, with the copyright and changelog Debian asks for.
+set(kit_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/sprizzle-kit-dev)
+if(SPRIZZLE_GZIP)
+  set(kit_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+else()
+  set(kit_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/docs/KIT.md ${CMAKE_SOURCE_DIR}/packaging/copyright
+  ${kit_changelog} DESTINATION ${kit_doc_dir} COMPONENT dev)
