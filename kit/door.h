@@ -12,12 +12,12 @@
 
 namespace kit {
 
-// Who the door is: its name goes into the farewell, the status line and the error log's
-// file name; a caller who types nothing for the keyboard time-out is sent back to the BBS.
+// Who the door is: its name and version go into the farewell and the status line; a caller
+// who types nothing for the keyboard time-out is sent back to the BBS.
 struct Identity {
   std::string name = "Door";
   std::string version;
-  std::string fileBase = "DOOR";  // the error log is <fileBase>.ERR
+  std::string fileBase = "DOOR";  // the door's short name, for its own files
   int keyboardTimeoutSeconds = 300;
 };
 
