@@ -295,7 +295,8 @@ void showPlayChart(output::Kit& kit, const PlayState& state, bool overArt) {
   for (int row = kHatchFirstRow; row <= kHatchLastRow; ++row) {
     const ChartText& placed = rows[static_cast<size_t>(row - kHatchFirstRow)];
     if (placed.text.empty()) continue;
-    output::showText(kit, placed.text,
+    // The chart is the door's own drawing, its colours written as spans.
+    output::showText(kit, output::Markup(placed.text),
                      {.fgColor = placed.fgColor, .row = row, .column = placed.column});
   }
 }
