@@ -102,12 +102,13 @@ void showPages(output::Kit& kit, const std::vector<std::string>& lines) {
 }  // namespace
 
 Input pressEnter(output::Kit& kit) {
-  return prompt(kit, output::Markup(" Press <%}ENTER}> to Continue "), std::string(27, ' ') + "Press <ENTER> to Continue");
+  return prompt(kit, output::Markup(" Press <%}ENTER}> to Continue "),
+                std::string(27, ' ') + "Press <ENTER> to Continue");
 }
 
 Input pressEnterOrExit(output::Kit& kit) {
   return prompt(kit, output::Markup(" Press <%}ENTER}> to Continue or <%}E}> to Exit "),
-         std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit");
+                std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit");
 }
 
 void showFile(output::Kit& kit, const std::string& fileName) {

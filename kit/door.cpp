@@ -61,7 +61,8 @@ void Door::leave() { door::exitDoor(kit_, "Y"); }
 
 namespace {
 
-void openAndRun(output::Kit& kit, const Identity& identity, const std::function<void(Door&)>& visit) {
+void openAndRun(output::Kit& kit, const Identity& identity,
+                const std::function<void(Door&)>& visit) {
   auto& ds = kit.ds;
   ds.programName = identity.name;
   ds.programVersion = identity.version;

@@ -21,10 +21,11 @@ struct Identity {
   int keyboardTimeoutSeconds = 300;
 };
 
-// How text is placed and coloured; the same options showText takes.
-using output::TextOptions;
-using output::Markup;
+// What a door needs of the parts below by a short name: what was typed, the door's own text
+// with markup, and how text is placed and coloured (showText's options).
 using door::Input;
+using output::Markup;
+using output::TextOptions;
 
 // One caller's visit, opened from the command line: what a door's code talks to.
 class Door {

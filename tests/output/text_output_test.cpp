@@ -195,13 +195,15 @@ TEST_F(TextOutput, aPlainStringIsDataOnEveryPath) {
 
 TEST_F(TextOutput, colourOffSendsThePlainTextBetweenPositionAndReset) {
   t.ds.ansiColor = 0;
-  output::showText(t.kit, output::Markup("Hi %^there^"), {.fgColor = output::kLightRed, .row = 2, .column = 3});
+  output::showText(t.kit, output::Markup("Hi %^there^"),
+                   {.fgColor = output::kLightRed, .row = 2, .column = 3});
   EXPECT_EQ(t.line.sent, "\x1b[2;3fHi there\x1b[0m");
 }
 
 TEST_F(TextOutput, nonAnsiTerminalGetsOnlyThePlainTextAndTheCursorStillAdvances) {
   t.ds.ansiTerminal = 0;
-  output::showText(t.kit, output::Markup("Go ^now^"), {.fgColor = output::kYellow, .row = 4, .column = 10});
+  output::showText(t.kit, output::Markup("Go ^now^"),
+                   {.fgColor = output::kYellow, .row = 4, .column = 10});
   EXPECT_EQ(t.line.sent, "Go now");
   EXPECT_EQ(t.ds.cursorRow, 4);
   EXPECT_EQ(t.ds.cursorColumn, 16);
