@@ -7,6 +7,7 @@
 #include "errors/kit_error.h"
 #include "game/game_file_error.h"
 #include "game/visit.h"
+#include "output/attach_console.h"
 #include "output/error_report.h"
 #include "output/kit.h"
 #include "platform/clock.h"
@@ -71,9 +72,12 @@ int run(int argc, char** argv) {
   platform::Terminal namedTerminal(named ? sysopConsole.fd() : -1, named ? sysopConsole.fd() : -1,
                                    platform::localeIsUtf8());
   platform::SerialLine line(environment, terminal, clock);
-  platform::TerminalConsole console(named ? namedTerminal : terminal, clock,
-                                    named ? sysopConsole.path() : std::string());
-  if (sysopConsole.kind() == platform::SysopConsole::Kind::kNone) console.detach();
+  platform::TerminalConsole terminalConsole(named ? namedTerminal : terminal, clock,
+                                            named ? sysopConsole.path() : std::string());
+  if (sysopConsole.kind() == platform::SysopConsole::Kind::kNone) terminalConsole.detach();
+  // The sysop's console: the one the sysop named or the LOCAL game's terminal, and any
+  // that attach through the visit's socket.
+  output::AttachConsole console(terminalConsole, clock);
   platform::PollWaiter waiter(line, console, clock);
   platform::SystemShell shell(console, sysopConsole.shellOffered(), named ? sysopConsole.fd() : -1);
   platform::SystemFileSystem files;
@@ -81,6 +85,7 @@ int run(int argc, char** argv) {
 
   output::Kit kit{ds, sys};
   if (!sysopConsole.refusal().empty()) output::logRefusal(kit, sysopConsole.refusal());
+  kit.attach = &console;
   try {
     game::runVisit(kit);
   } catch (const errors::KitError& e) {

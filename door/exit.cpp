@@ -16,6 +16,7 @@
 #include "dropfiles/sfdoors.h"
 #include "dropfiles/userinfo.h"
 #include "dropfiles/users_sys.h"
+#include "output/attach_console.h"
 #include "output/screen.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
@@ -141,6 +142,7 @@ void handBackAfterFailure(output::Kit& kit) {
 }
 
 void carrierLost(output::Kit& kit) {
+  if (kit.attach != nullptr) kit.attach->setEndReason("The caller hung up.");
   // Clearing the screen sends to the dead line and raises the event again.
   kit.carrierEventEnabled = false;
   if (kit.ds.screenDisplayOn == -1) {

@@ -8,6 +8,7 @@
 #include "door/local_cells.h"
 #include "door/sysop_keys.h"
 #include "door/time_check.h"
+#include "output/attach_console.h"
 #include "output/screen.h"
 #include "output/text_output.h"
 
@@ -54,6 +55,7 @@ PassKeys readKeys(output::Kit& kit) {
     }
   }
   keys.local = kit.sys.console.readKey();
+  kit.keyFromAttached = kit.attach != nullptr && kit.attach->lastKeyFromAttached();
   if (!keys.local.empty()) keys.arrived = true;
   return keys;
 }
@@ -163,7 +165,7 @@ bool localKey(output::Kit& kit, const std::string& key) {
   auto& ds = kit.ds;
   ds.lastKeySecondOfDay = secondsOfDay(kit);
   const int code = keyCodeOf(kit, key);
-  if (ds.sysopKeysAllowed != 1) return false;
+  if (ds.sysopKeysAllowed != 1 && !kit.keyFromAttached) return false;
   if (code == kEscapeCode) {
     if (ds.chatActive != 1) return false;
     ds.inputText = "\x1b";

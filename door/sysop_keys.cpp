@@ -98,7 +98,7 @@ void toggleLocalDisplay(output::Kit& kit) {
 
 void runSysopKey(output::Kit& kit, int keyCode) {
   auto& ds = kit.ds;
-  if (ds.sysopKeysAllowed != 1) return;
+  if (ds.sysopKeysAllowed != 1 && !kit.keyFromAttached) return;
   switch (keyCode) {
     case kUp:
       ds.timeAdjustMinutes = static_cast<int16_t>(ds.timeAdjustMinutes - 5);
@@ -126,7 +126,8 @@ void runSysopKey(output::Kit& kit, int keyCode) {
       toggleAndShowLegend(kit, ds.pageBellOn);
       break;
     case kF5:
-      runShell(kit);
+      // An attached console is not where a shell could run.
+      if (!kit.keyFromAttached) runShell(kit);
       break;
     case kF7:
       toggleAndShowLegend(kit, ds.callerAlarmOn);

@@ -1,5 +1,6 @@
 #include "game/visit.h"
 
+#include "door/attach.h"
 #include "door/delay.h"
 #include "door/exit.h"
 #include "door/input.h"
@@ -60,6 +61,7 @@ void runVisit(output::Kit& kit) {
   door::startDoor(kit);
   // Seeded once the caller's first byte is out: it does not decide that byte.
   SeededRandom random(seedSeconds(kit.sys.clock.now()));
+  door::openAttachPoint(kit);
   door::detectAnsi(kit);
   terminalGate(kit);
   colorGate(kit);

@@ -10,6 +10,8 @@
 
 namespace output {
 
+class AttachConsole;
+
 // What every door-kit routine works on: the shared record and the machine under it, plus the
 // carrier event's handler, installed by the start-up once the port is open, and what one
 // input leaves for the next.
@@ -38,6 +40,11 @@ struct Kit {
   bool dropFileTaken = false;
   // The drop file's write-back was begun; a failure in it is never followed by another try.
   bool dropFileWriteBegun = false;
+  // The consoles that attach through the visit's socket (the program's console), if any.
+  AttachConsole* attach = nullptr;
+  // The local key of the input loop's last pass came from an attached console: the kernel
+  // vouched that the sysop sent it, whoever started the door.
+  bool keyFromAttached = false;
 };
 
 // A polling point: runs the carrier handler when the line raised the event and it is enabled.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,19 @@ class Console {
   // own device under any name, or the door's standard I/O while the line shares it.
   virtual bool reachedBy(const Line& line) const {
     return line.isOpen() && line.sharesStandardIo();
+  }
+
+  // Further descriptors the waiter sleeps on for this console (the sockets of consoles that
+  // attach), at most `max`, -1 for a place to skip; what the poll found on each comes back
+  // through noteWatched in the same order.
+  virtual size_t watchedFds(int* fds, size_t max) const {
+    (void)fds;
+    (void)max;
+    return 0;
+  }
+  virtual void noteWatched(const short* revents, size_t count) {
+    (void)revents;
+    (void)count;
   }
 };
 

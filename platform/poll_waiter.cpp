@@ -9,6 +9,13 @@
 
 namespace platform {
 
+namespace {
+
+// The attach point's listening socket and the consoles attached through it.
+constexpr size_t kWatchedMax = 9;
+
+}  // namespace
+
 PollWaiter::PollWaiter(Line& line, Console& console, const Clock& clock)
     : line_(line), console_(console), clock_(clock) {}
 
@@ -21,16 +28,24 @@ void PollWaiter::waitForInput(int timeoutMs) {
   int timeout = timeoutMs;
   const int settle = console_.msUntilKeySettles();
   if (settle >= 0 && (timeout < 0 || settle < timeout)) timeout = settle;
-  pollfd fds[3] = {
+  pollfd fds[3 + kWatchedMax] = {
       {line_.pollFd(), POLLIN | POLLRDHUP, 0},
       {console_.inputFd(), POLLIN, 0},
       {signalFdToWatch(), POLLIN, 0}};
+  int watched[kWatchedMax];
+  const size_t extra = console_.watchedFds(watched, kWatchedMax);
+  for (size_t i = 0; i < extra; ++i) fds[3 + i] = {watched[i], POLLIN, 0};
   // An interrupted poll just returns early; the caller's loop looks again.
-  if (::poll(fds, 3, timeout) < 0) return;
+  if (::poll(fds, static_cast<nfds_t>(3 + extra), timeout) < 0) return;
   // What the poll saw stands until the next wait, so the pass that follows asks the kernel
   // nothing more: an idle caller costs one system call for each wake-up, and a key one read.
   if (fds[0].fd >= 0) line_.notePolled(fds[0].revents);
   if (fds[1].revents == 0) console_.noteQuiet();
+  if (extra > 0) {
+    short revents[kWatchedMax];
+    for (size_t i = 0; i < extra; ++i) revents[i] = fds[3 + i].revents;
+    console_.noteWatched(revents, extra);
+  }
 }
 
 void PollWaiter::waitForCaller(int timeoutMs) {

@@ -16,7 +16,8 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Enough for what a person types or a terminal answers between two reads.
 constexpr size_t kReadChunk = 256;
 
-// The select-graphic-rendition sequence for a PC attribute: the bright colours 8..15 as bold.
+}  // namespace
+
 std::string attributeSequence(int fgColor, int bgColor, bool blink) {
   std::string s = "\x1b[0";
   if (fgColor & 8) s += ";1";
@@ -26,8 +27,6 @@ std::string attributeSequence(int fgColor, int bgColor, bool blink) {
   s += "m";
   return s;
 }
-
-}  // namespace
 
 TerminalConsole::TerminalConsole(Terminal& terminal, Clock& clock, std::string namedPath)
     : terminal_(terminal),

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// The select-graphic-rendition sequence for a PC attribute: the bright colours 8..15 as bold.
+std::string attributeSequence(int fgColor, int bgColor, bool blink);
+
 // The sysop's console: the door's standard output as an ANSI terminal (PC characters turned
 // into UTF-8 where the locale wants it) and its standard input as the keyboard, with cursor,
 // Home, F1-F10, Alt-letter and Esc sequences turned into PC key codes.
