@@ -2,8 +2,21 @@
 // directory with the caller on each kind of line, and the built sprizzle-console on a terminal
 // of its own, both screens rendered.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +24,8 @@
 #include "e2e/support/console_steps.h"
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
+#include "e2e/support/picture.h"
+#include "e2e/support/texts.h"
 #include "e2e/support/play_steps.h"
 #include "e2e/support/typical_door.h"
 #include "e2e/support/visit.h"
@@ -20,7 +35,8 @@ namespace {
 
 constexpr const char* kDetach = "\x1d";
 
-// Rows of two screens cell by cell: character, colours, blink; the cells that differ.
+// Rows of two screens cell by cell as a picture shows them: character, colours, blink (a
+// blank shows its background alone); the cells that differ.
 ::testing::AssertionResult sameRows(const Screen& expected, const Screen& actual, int firstRow,
                                     int lastRow) {
   std::string differ;
@@ -28,7 +44,8 @@ constexpr const char* kDetach = "\x1d";
   for (int row = firstRow; row <= lastRow; ++row)
     for (int column = 1; column <= 80; ++column) {
       const Cell a = expected.cell(row, column), b = actual.cell(row, column);
-      if (a.text != b.text || a.fg != b.fg || a.bg != b.bg || a.blink != b.blink) {
+      const bool blank = a.text == " " && b.text == " ";
+      if (a.text != b.text || (!blank && a.fg != b.fg) || a.bg != b.bg || a.blink != b.blink) {
         if (++count <= 8)
           differ += " " + std::to_string(row) + "," + std::to_string(column) + " '" + a.text +
                     "'/'" + b.text + "'";
@@ -120,6 +137,298 @@ TEST_F(Attach, aWholePlayIsWatchedWithChatMoreTimeAndEjectFromTheConsole) {
   EXPECT_NE(console.log().find("The visit has ended."), std::string::npos)
       << console.screen().dump();
   EXPECT_EQ(dir.read("DOOR.SYS"), doorSys.rewrittenWith(before + 5).bytes());
+  EXPECT_FALSE(dir.exists("nodes/1.sock"));
+}
+
+
+// The caller on each kind of line: the list names the visit, and an attached console shows the
+// caller's screen, detaches with its own key and attaches again, and the caller plays on.
+struct LineCase {
+  const char* name;
+  CallerLine line;
+  const char* kind;  // as the list shows it
+};
+
+void PrintTo(const LineCase& value, std::ostream* out) { *out << value.name; }
+
+class AttachLine : public Attach, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(AttachLine, isListedShownDetachedAndAttachedAgain) {
+  DoorOptions options;
+  options.line = GetParam().line;
+  DoorRun run(dir.path(), options);
+  ASSERT_TRUE(waitForSocket(run));
+  Seat caller = run.callerSeat();
+  ASSERT_TRUE(visit::toStatusScreen(caller));
+
+  ConsoleClient list(ConsoleClientOptions{.arguments = {dir.path()}});
+  ASSERT_EQ(list.waitForExit(&run), 0) << list.screen().dump();
+  ASSERT_TRUE(list.screen().contains("Node  Caller")) << list.screen().dump();
+  const std::string row = console::placed(
+      {{5, "1"}, {7, "JOHN SMITH"}, {41, "60"}, {45, GetParam().kind}});
+  EXPECT_EQ(list.screen().rowText(2), row) << list.screen().dump();
+
+  for (int round = 0; round < 2; ++round) {
+    ConsoleClient console(attachOptions());
+    ASSERT_TRUE(showsCallersScreen(run, console)) << "round " << round;
+    ASSERT_TRUE(console.waitUntil(&run, [&] {
+      return console.screen().rowText(24) == console::typicalRow24(8);
+    })) << console.screen().dump();
+    console.type(kDetach);
+    ASSERT_EQ(console.waitForExit(&run), 0);
+    EXPECT_NE(console.log().find("Detached from node 1; the visit goes on."), std::string::npos);
+  }
+  // The caller noticed nothing and plays on to the end.
+  ASSERT_TRUE(visit::quitToTopTenQuestion(caller));
+  ASSERT_TRUE(visit::declineTopTen(caller));
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_EQ(dir.read("DOOR.SYS"), doorSys.rewrittenWith(60).bytes());
+  EXPECT_FALSE(dir.exists("nodes/1.sock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, AttachLine,
+                         ::testing::Values(LineCase{"standardIo", CallerLine::kStdio, "stdio"},
+                                           LineCase{"socket", CallerLine::kSocket, "socket"},
+                                           LineCase{"device", CallerLine::kDevice, "device"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Attach, twoConsolesShowTheSameAndEachKeyActsOnce) {
+  DoorRun run(dir.path());
+  ASSERT_TRUE(waitForSocket(run));
+  ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
+  ConsoleClient first(attachOptions());
+  ConsoleClient second(attachOptions());
+  ASSERT_TRUE(showsCallersScreen(run, first));
+  ASSERT_TRUE(showsCallersScreen(run, second));
+  const int before = console::statusTimes(run.console()).left;
+  first.type(console::kUp);
+  auto leftIs = [&](ConsoleClient& c, int minutes) {
+    return c.waitUntil(&run, [&] { return console::statusTimes(c.screen()).left == minutes; });
+  };
+  ASSERT_TRUE(leftIs(first, before + 5)) << first.screen().dump();
+  ASSERT_TRUE(leftIs(second, before + 5)) << second.screen().dump();
+  second.type(console::kUp);
+  ASSERT_TRUE(leftIs(first, before + 10)) << first.screen().dump();
+  ASSERT_TRUE(leftIs(second, before + 10)) << second.screen().dump();
+  // Each key once: no third step shows up after a while.
+  run.readFor(300ms);
+  first.pump();
+  EXPECT_EQ(console::statusTimes(first.screen()).left, before + 10);
+  EXPECT_EQ(console::statusTimes(run.console()).left, before + 10);
+  // The terminal of one hangs up; the other stays attached and the visit goes on.
+  first.hangUp();
+  EXPECT_TRUE(first.waitForExit(&run).has_value());
+  second.type(console::kDown);
+  ASSERT_TRUE(leftIs(second, before + 5)) << second.screen().dump();
+  ASSERT_TRUE(visit::quitToTopTenQuestion(run.callerSeat()));
+  ASSERT_TRUE(visit::declineTopTen(run.callerSeat()));
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_EQ(second.waitForExit(&run), 0);
+  EXPECT_EQ(dir.read("DOOR.SYS"), doorSys.rewrittenWith(before + 5).bytes());
+}
+
+TEST_F(Attach, theCallerHangingUpIsToldToTheConsoleWhichExits) {
+  DoorRun run(dir.path());
+  ASSERT_TRUE(waitForSocket(run));
+  ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
+  ConsoleClient console(attachOptions());
+  ASSERT_TRUE(showsCallersScreen(run, console));
+  run.hangUp();
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_EQ(console.waitForExit(&run), 0);
+  EXPECT_NE(console.log().find("The caller hung up."), std::string::npos)
+      << console.screen().dump();
+  EXPECT_FALSE(dir.exists("nodes/1.sock"));
+}
+
+TEST_F(Attach, theShellKeyFromAnAttachedConsoleStartsNothing) {
+  DoorRun run(dir.path(), clockAt("@1994-07-04 14:03:31"));
+  ASSERT_TRUE(waitForSocket(run));
+  ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
+  ConsoleClient console(attachOptions());
+  ASSERT_TRUE(showsCallersScreen(run, console));
+  const std::vector<std::string> before = play::snapshot(run.caller());
+  console.type(console::kF5);
+  console.type(console::kHome);  // a key after it still acts: the legend
+  ASSERT_TRUE(console.waitForTextAt(&run, 25, 3, "F3=Print"));
+  // Over the shell's key, which is not this console's, the legend names the detach key.
+  EXPECT_EQ(console.screen().text(25, 28, 8), "^]Detach");
+  EXPECT_EQ(play::snapshot(run.caller()), before);
+  EXPECT_FALSE(run.caller().contains("Sysop has exited"));
+  EXPECT_FALSE(run.console().contains("Sysop has exited"));
+  ASSERT_TRUE(visit::quitToTopTenQuestion(run.callerSeat()));
+  ASSERT_TRUE(visit::declineTopTen(run.callerSeat()));
+  ASSERT_TRUE(run.expectExit(0));
+}
+
+// A raw connection to the visit's socket, as a console that sends what it likes.
+class RawConnection {
+ public:
+  explicit RawConnection(const std::string& path) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  void send(std::string_view bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  // Reads until the far end closes, true when it did before the deadline.
+  bool closedByPeer(DoorRun& run, std::string& got) {
+    bool closed = false;
+    run.waitUntil([&] {
+      pollfd p{fd_, POLLIN, 0};
+      while (::poll(&p, 1, 0) > 0) {
+        char buffer[4096];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0) {
+          closed = true;
+          break;
+        }
+        got.append(buffer, static_cast<size_t>(n));
+      }
+      return closed;
+    }, stepDeadline());
+    return closed;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+std::string message(char type, std::string_view payload) {
+  std::string out(1, type);
+  out += static_cast<char>(payload.size() >> 8);
+  out += static_cast<char>(payload.size() & 0xFF);
+  return out + std::string(payload);
+}
+
+struct BadMessage {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const BadMessage& value, std::ostream* out) { *out << value.name; }
+
+class AttachRefusesMessage : public Attach, public ::testing::WithParamInterface<BadMessage> {};
+
+TEST_P(AttachRefusesMessage, endsThatConsoleOnlyAndTheVisitGoesOn) {
+  DoorRun run(dir.path());
+  ASSERT_TRUE(waitForSocket(run));
+  ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
+  ConsoleClient watching(attachOptions());
+  ASSERT_TRUE(showsCallersScreen(run, watching));
+  RawConnection raw(dir.pathOf("nodes/1.sock"));
+  ASSERT_TRUE(raw.connected());
+  raw.send(GetParam().bytes);
+  std::string got;
+  ASSERT_TRUE(raw.closedByPeer(run, got)) << visible(got);
+  EXPECT_NE(got.find("does not take"), std::string::npos) << visible(got);
+  // The time left is untouched and the other console still acts.
+  const int before = console::statusTimes(run.console()).left;
+  watching.type(console::kUp);
+  ASSERT_TRUE(watching.waitUntil(&run, [&] {
+    return console::statusTimes(watching.screen()).left == before + 5;
+  })) << watching.screen().dump();
+  ASSERT_TRUE(visit::quitToTopTenQuestion(run.callerSeat()));
+  ASSERT_TRUE(visit::declineTopTen(run.callerSeat()));
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_EQ(dir.read("DOOR.SYS"), doorSys.rewrittenWith(before + 5).bytes());
+}
+
+const std::string kAttachHello = message('H', "1A");
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, AttachRefusesMessage,
+    ::testing::Values(
+        BadMessage{"unknownType", message('Z', "")},
+        BadMessage{"keyBeforeHello", message('K', "\x00\x48")},
+        BadMessage{"wrongVersion", message('H', "9A")},
+        BadMessage{"oversizedKey", kAttachHello + message('K', std::string(3, 'x'))},
+        BadMessage{"oversizedLength", kAttachHello + std::string("K\xff\xff", 3) + "xx"},
+        BadMessage{"shellKey", kAttachHello + message('K', std::string("\x00\x3f", 2))},
+        BadMessage{"unknownScan", kAttachHello + message('K', std::string("\x00\x99", 2))},
+        BadMessage{"secondHello", kAttachHello + kAttachHello},
+        BadMessage{"doorsOwnMessage", kAttachHello + message('S', "x")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A second user of the machine, made for the test when it is missing.
+std::string otherUser() {
+  const char* name = "sprizzle-other";
+  if (::getpwnam(name) == nullptr) {
+    const std::string command = std::string("useradd --system --user-group --no-create-home "
+                                            "--shell /usr/sbin/nologin ") + name +
+                                " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || ::getpwnam(name) == nullptr) return {};
+  }
+  return name;
+}
+
+TEST_F(Attach, aConsoleOfAnotherUserIsRefusedEvenThroughOpenModes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
+  const std::string user = otherUser();
+  ASSERT_FALSE(user.empty()) << "could not create a second user";
+  DoorRun run(dir.path());
+  ASSERT_TRUE(waitForSocket(run));
+  ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
+  ::chmod(dir.path().c_str(), 0711);
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.pathOf("nodes").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::lstat(dir.pathOf("nodes/1.sock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  ConsoleClientOptions options = attachOptions();
+  options.user = user;
+  {
+    // As the door left them, the modes keep the other user out.
+    ConsoleClient stranger(options);
+    EXPECT_EQ(stranger.waitForExit(&run), 1);
+    EXPECT_NE(stranger.log().find("Permission denied"), std::string::npos)
+        << stranger.screen().dump();
+  }
+  // Opened by mistake, the kernel's word on the peer still keeps them out.
+  ::chmod(dir.pathOf("nodes").c_str(), 0711);
+  ::chmod(dir.pathOf("nodes/1.sock").c_str(), 0666);
+  {
+    ConsoleClient stranger(options);
+    EXPECT_EQ(stranger.waitForExit(&run), 1);
+    EXPECT_NE(stranger.log().find("Only the door's own user or root may attach."),
+              std::string::npos)
+        << stranger.screen().dump();
+    EXPECT_FALSE(stranger.screen().contains("JOHN SMITH")) << stranger.screen().dump();
+  }
+  // Root still attaches, and the caller plays on.
+  ConsoleClient sysop(attachOptions());
+  ASSERT_TRUE(showsCallersScreen(run, sysop));
+  ASSERT_TRUE(visit::quitToTopTenQuestion(run.callerSeat()));
+  ASSERT_TRUE(visit::declineTopTen(run.callerSeat()));
+  ASSERT_TRUE(run.expectExit(0));
+}
+
+TEST_F(Attach, aSocketLeftByAKilledVisitIsRemovedByTheNextOnThatNode) {
+  {
+    DoorRun killed(dir.path());
+    ASSERT_TRUE(waitForSocket(killed));
+    ASSERT_TRUE(visit::toStatusScreen(killed.callerSeat()));
+    killed.signal(SIGKILL);
+    ASSERT_TRUE(killed.waitForExit().has_value());
+  }
+  ASSERT_TRUE(dir.exists("nodes/1.sock"));
+  RawConnection stale(dir.pathOf("nodes/1.sock"));
+  EXPECT_FALSE(stale.connected());
+  // The killed visit's lock and files are the game's business; the next visit is a new one.
+  dir.writeGameFiles("07-04-1994", 7);
+  dir.writeDoorSys(doorSys);
+  DoorRun next(dir.path());
+  ASSERT_TRUE(visit::toStatusScreen(next.callerSeat()));
+  ConsoleClient console(attachOptions());
+  ASSERT_TRUE(showsCallersScreen(next, console));
+  ASSERT_TRUE(visit::quitToTopTenQuestion(next.callerSeat()));
+  ASSERT_TRUE(visit::declineTopTen(next.callerSeat()));
+  ASSERT_TRUE(next.expectExit(0));
   EXPECT_FALSE(dir.exists("nodes/1.sock"));
 }
 
