@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -430,6 +432,135 @@ TEST_F(Attach, aSocketLeftByAKilledVisitIsRemovedByTheNextOnThatNode) {
   ASSERT_TRUE(visit::declineTopTen(next.callerSeat()));
   ASSERT_TRUE(next.expectExit(0));
   EXPECT_FALSE(dir.exists("nodes/1.sock"));
+}
+
+// The descriptors of the door that are sockets: its attach point and attached consoles.
+std::vector<int> socketDescriptors(pid_t pid) {
+  std::vector<int> fds;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) +
+                                                                "/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target.string().rfind("socket:", 0) == 0)
+      fds.push_back(std::stoi(entry.path().filename().string()));
+  }
+  return fds;
+}
+
+// The system calls of a running program while `during` runs, one line each, as strace(1)
+// writes them.
+std::vector<std::string> systemCalls(DoorRun& run, const std::string& file,
+                                     const std::function<void()>& during) {
+  const pid_t tracer = ::fork();
+  if (tracer == 0) {
+    const std::string pid = std::to_string(run.pid());
+    ::execl("/usr/bin/strace", "strace", "-qq", "-e", "signal=none", "-o", file.c_str(), "-p",
+            pid.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // strace has taken hold once it wrote its file.
+  run.waitUntil([&] { return std::filesystem::exists(file); }, stepDeadline());
+  run.readFor(200ms);
+  during();
+  ::kill(tracer, SIGINT);
+  int status = 0;
+  ::waitpid(tracer, &status, 0);
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The descriptor a call's first argument names, -1 for none.
+int firstDescriptor(const std::string& call) {
+  const size_t open = call.find('(');
+  if (open == std::string::npos || open + 1 >= call.size() || !std::isdigit(call[open + 1]))
+    return -1;
+  return std::atoi(call.c_str() + open + 1);
+}
+
+TEST_F(Attach, nobodyAttachedCostsNoWakeUpAndNoSystemCallPerKey) {
+  DoorRun run(dir.path());
+  ASSERT_TRUE(waitForSocket(run));
+  Seat caller = run.callerSeat();
+  ASSERT_TRUE(visit::toStatusScreen(caller));
+  {
+    // Attached and detached again first: the console leaves nothing behind.
+    ConsoleClient console(attachOptions());
+    ASSERT_TRUE(showsCallersScreen(run, console));
+    console.type(kDetach);
+    ASSERT_EQ(console.waitForExit(&run), 0);
+  }
+  ASSERT_TRUE(run.waitUntil([&] { return socketDescriptors(run.pid()).size() == 1; },
+                            stepDeadline()));
+  const int listening = socketDescriptors(run.pid()).front();
+
+  const std::vector<std::string> calls = systemCalls(run, dir.pathOf("calls.txt"), [&] {
+    run.readFor(1500ms);  // idle at the command prompt
+    caller.type("R");     // a redraw: keys, echo and a whole screen
+    ASSERT_TRUE(play::waitForCommandPrompt(run));
+    run.readFor(300ms);
+  });
+  ASSERT_FALSE(calls.empty());
+  const std::string ready = "{fd=" + std::to_string(listening) + ", revents";
+  int polls = 0;
+  for (const std::string& call : calls) {
+    // The listening socket only ever sits in the waiter's poll, which it never wakes.
+    if (call.rfind("poll(", 0) == 0 || call.rfind("ppoll(", 0) == 0) {
+      ++polls;
+      const size_t result = call.rfind(" = ");
+      EXPECT_EQ(call.find(ready, result), std::string::npos) << call;
+      continue;
+    }
+    EXPECT_NE(firstDescriptor(call), listening) << call;
+    for (const char* name : {"accept", "recv", "send", "getsockopt"})
+      EXPECT_NE(call.rfind(name, 0), 0u) << call;
+  }
+  EXPECT_GT(polls, 0);
+  ASSERT_TRUE(visit::quitToTopTenQuestion(caller));
+  ASSERT_TRUE(visit::declineTopTen(caller));
+  ASSERT_TRUE(run.expectExit(0));
+}
+
+// The gallery's picture of an attached console: the sysop chats with the caller from
+// sprizzle-console, the status line with its detach key under the chat. Kept in the folder
+// SPRIZZLE_PICTURES names (scripts/render-screens), else in the scratch door directory.
+class GalleryAttached : public Attach {};
+
+TEST_F(GalleryAttached, chatFromAnAttachedConsole) {
+  DoorRun run(dir.path());
+  ASSERT_TRUE(waitForSocket(run));
+  Seat caller = run.callerSeat();
+  ASSERT_TRUE(visit::toStatusScreen(caller));
+  ConsoleClient console(attachOptions());
+  ASSERT_TRUE(showsCallersScreen(run, console));
+  console.type(console::kF10);
+  ASSERT_TRUE(console.waitForTextAt(&run, 1, 1, "Sysop CHAT active at 14:0"));
+  caller.type("Hi! Is the lemon price going up tomorrow?");
+  ASSERT_TRUE(console.waitForText(&run, "tomorrow?"));
+  console.type("\rWatch the forecast: hot days sell out.");
+  ASSERT_TRUE(run.waitForText(run.caller(), "sell out."));
+  caller.type("\rThanks, sysop!");
+  ASSERT_TRUE(console.waitForText(&run, "Thanks, sysop!"));
+  ASSERT_TRUE(showsCallersScreen(run, console));
+  ASSERT_TRUE(console.waitUntil(&run, [&] {
+    return console.screen().text(25, 51, 8) == "^]Detach";
+  })) << console.screen().dump();
+
+  const char* kept = std::getenv("SPRIZZLE_PICTURES");
+  const std::filesystem::path folder = kept != nullptr && *kept != '\0'
+                                           ? std::filesystem::path(kept)
+                                           : std::filesystem::path(dir.pathOf("pictures"));
+  std::filesystem::create_directories(folder);
+  const auto path = folder / "attached-chat.png";
+  writePicture(console.screen(), path.string());
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+
+  console.type(console::kEsc);
+  ASSERT_TRUE(play::waitForCommandPrompt(run));
+  ASSERT_TRUE(visit::quitToTopTenQuestion(caller));
+  ASSERT_TRUE(visit::declineTopTen(caller));
+  ASSERT_TRUE(run.expectExit(0));
 }
 
 }  // namespace
