@@ -170,8 +170,10 @@ std::string ScreenFilter::feed(std::string_view bytes) {
       while (end < in.size() && end - i < kLongestSequence &&
              ((in[end] >= '0' && in[end] <= '9') || in[end] == ';' || in[end] == '?'))
         ++end;
-      if (end >= in.size() && end - i < kLongestSequence) break;
-      if (end < in.size() && kSequenceFinals.find(in[end]) != std::string_view::npos) {
+      // Too long for any the kit sends: decided before more comes, however it is split.
+      const bool tooLong = end - i >= kLongestSequence;
+      if (!tooLong && end >= in.size()) break;
+      if (!tooLong && kSequenceFinals.find(in[end]) != std::string_view::npos) {
         out.append(in, i, end + 1 - i);
         i = end + 1;
       } else {
