@@ -202,7 +202,8 @@ TEST_F(Attach, twoConsolesShowTheSameAndEachKeyActsOnce) {
   ConsoleClient second(attachOptions());
   ASSERT_TRUE(showsCallersScreen(run, first));
   ASSERT_TRUE(showsCallersScreen(run, second));
-  const int before = console::statusTimes(run.console()).left;
+  const int before = console::statusTimes(first.screen()).left;
+  ASSERT_GT(before, 0) << first.screen().dump();
   first.type(console::kUp);
   auto leftIs = [&](ConsoleClient& c, int minutes) {
     return c.waitUntil(&run, [&] { return console::statusTimes(c.screen()).left == minutes; });
@@ -215,8 +216,9 @@ TEST_F(Attach, twoConsolesShowTheSameAndEachKeyActsOnce) {
   // Each key once: no third step shows up after a while.
   run.readFor(300ms);
   first.pump();
+  second.pump();
   EXPECT_EQ(console::statusTimes(first.screen()).left, before + 10);
-  EXPECT_EQ(console::statusTimes(run.console()).left, before + 10);
+  EXPECT_EQ(console::statusTimes(second.screen()).left, before + 10);
   // The terminal of one hangs up; the other stays attached and the visit goes on.
   first.hangUp();
   EXPECT_TRUE(first.waitForExit(&run).has_value());
@@ -329,7 +331,8 @@ TEST_P(AttachRefusesMessage, endsThatConsoleOnlyAndTheVisitGoesOn) {
   ASSERT_TRUE(raw.closedByPeer(run, got)) << visible(got);
   EXPECT_NE(got.find("does not take"), std::string::npos) << visible(got);
   // The time left is untouched and the other console still acts.
-  const int before = console::statusTimes(run.console()).left;
+  const int before = console::statusTimes(watching.screen()).left;
+  ASSERT_GT(before, 0) << watching.screen().dump();
   watching.type(console::kUp);
   ASSERT_TRUE(watching.waitUntil(&run, [&] {
     return console::statusTimes(watching.screen()).left == before + 5;
