@@ -31,8 +31,8 @@ AttachConsole::AttachConsole(platform::Console& local, platform::Clock& clock)
     : local_(local), clock_(clock) {}
 
 AttachConsole::~AttachConsole() {
+  // The hooks are not called here: what they read (the kit) may already be gone.
   if (attachedCount() > 0 && !shared_.out.empty()) {
-    shared_.out += hooks_.overlay ? hooks_.overlay() : std::string();
     for (Peer& peer : peers_)
       if (peer.attached && !peer.gone) sendScreen(peer, shared_.out);
   }
