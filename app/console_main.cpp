@@ -110,6 +110,8 @@ class Session {
 
   int run() {
     terminal_.enterRawMode();
+    // The first screen may have come with the visit's answer to the hello.
+    if (auto end = takeMessages()) return leave(*end);
     for (;;) {
       const int64_t now = clock_.monotonicMs();
       for (std::string key = decoder_.next(now); !key.empty(); key = decoder_.next(now))
@@ -145,6 +147,11 @@ class Session {
       return "The visit on node " + std::to_string(node_) + " is gone.";
     if (!reader_.feed(std::string_view(chunk, got)))
       return std::string("The visit sent what this console does not take.");
+    return takeMessages();
+  }
+
+  // The messages already read, onto the screen; the reason when one ended the connection.
+  std::optional<std::string> takeMessages() {
     while (auto message = reader_.next()) {
       if (message->type == attach::Type::kEnd)
         return message->payload.empty() ? std::string("The visit has ended.") : message->payload;
@@ -168,14 +175,14 @@ class Session {
   }
 
   bool hello(std::string& refusal) {
-    if (!platform::sendAll(fd_, attach::hello('A'))) {
-      refusal = "The visit closed the connection.";
-      return false;
-    }
+    // A visit that refuses this console may have closed already; its reason is still there.
+    const bool sent = platform::sendAll(fd_, attach::hello('A'));
     const auto message = nextMessage(fd_, reader_, kAnswerMs);
     if (message && message->type == attach::Type::kInfo) return true;
-    refusal = message && message->type == attach::Type::kEnd ? message->payload
-                                                              : "The visit did not answer.";
+    if (message && message->type == attach::Type::kEnd)
+      refusal = message->payload;
+    else
+      refusal = sent ? "The visit did not answer." : "The visit closed the connection.";
     return false;
   }
 
