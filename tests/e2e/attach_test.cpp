@@ -265,6 +265,36 @@ TEST_F(Attach, theShellKeyFromAnAttachedConsoleStartsNothing) {
   ASSERT_TRUE(run.expectExit(0));
 }
 
+TEST_F(Attach, theDisplayKeyBlanksTheConsoleAndBringsTheCallersScreenBack) {
+  DoorRun run(dir.path(), clockAt("@1994-07-04 14:03:31"));
+  ASSERT_TRUE(waitForSocket(run));
+  ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
+  ConsoleClient console(attachOptions());
+  ASSERT_TRUE(showsCallersScreen(run, console));
+  const std::vector<std::string> before = play::snapshot(run.caller());
+  console.type(console::kF9);
+  ASSERT_TRUE(console.waitUntil(&run, [&] {
+    for (int row = 1; row <= 25; ++row)
+      if (!console.screen().rowText(row).empty()) return false;
+    return true;
+  })) << console.screen().dump();
+  // A console attached while the display is off starts blank too.
+  ConsoleClient late(attachOptions());
+  ASSERT_TRUE(late.waitUntil(&run, [&] { return late.log().find("\x1b[2J") != std::string::npos; }));
+  late.waitUntil(&run, [] { return false; }, Deadline(200ms));
+  EXPECT_TRUE(late.screen().rowText(20).empty()) << late.screen().dump();
+  console.type(console::kF9);
+  ASSERT_TRUE(showsCallersScreen(run, console));
+  ASSERT_TRUE(showsCallersScreen(run, late));
+  ASSERT_TRUE(console.waitUntil(&run, [&] {
+    return console.screen().rowText(24) == console::typicalRow24(8);
+  })) << console.screen().dump();
+  EXPECT_EQ(play::snapshot(run.caller()), before);
+  ASSERT_TRUE(visit::quitToTopTenQuestion(run.callerSeat()));
+  ASSERT_TRUE(visit::declineTopTen(run.callerSeat()));
+  ASSERT_TRUE(run.expectExit(0));
+}
+
 // A raw connection to the visit's socket, as a console that sends what it likes.
 class RawConnection {
  public:
