@@ -95,8 +95,8 @@ int listVisits(const std::string& dir) {
     attach::ScreenFilter filter(utf8);
     const std::string caller = attach::printableText(v.caller, 30);
     // Padded by characters, not bytes: a name may hold characters of the PC set.
-    const auto width = static_cast<int>(std::count_if(
-        caller.begin(), caller.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    const auto width = static_cast<int>(
+        std::count_if(caller.begin(), caller.end(), [](char c) { return (c & 0xC0) != 0x80; }));
     std::printf("%5d %s%*s %5d  %s\n", v.node, filter.feed(caller).c_str(), 30 - width, "",
                 v.minutesLeft, v.line.c_str());
   }
@@ -115,7 +115,8 @@ class Session {
     for (;;) {
       const int64_t now = clock_.monotonicMs();
       for (std::string key = decoder_.next(now); !key.empty(); key = decoder_.next(now))
-        if (attach::keyAllowed(key) && !platform::sendAll(fd_, attach::frame(attach::Type::kKey, key)))
+        if (attach::keyAllowed(key) &&
+            !platform::sendAll(fd_, attach::frame(attach::Type::kKey, key)))
           return leave("The visit on node " + std::to_string(node_) + " is gone.");
       if (platform::hangupSignalled()) return leave("");
       const int fds[3] = {terminal_.inputFd(), fd_, platform::signalFdToWatch()};
@@ -162,8 +163,9 @@ class Session {
   }
 
   void show(const std::string& bytes) {
-    platform::writeAll(terminal_.outputFd(), bytes, [] { return platform::hangupSignalled(); }, 0,
-                       [this] { return clock_.monotonicMs(); });
+    platform::writeAll(
+        terminal_.outputFd(), bytes, [] { return platform::hangupSignalled(); }, 0,
+        [this] { return clock_.monotonicMs(); });
   }
 
   int leave(const std::string& why) {

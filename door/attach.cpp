@@ -56,9 +56,10 @@ std::string detachLegend(const output::Kit& kit) {
   if (kit.ds.screenDisplayOn != -1) return {};
   const int column = kit.ds.statusHelpShown != 0 ? kDetachColumnInLegend : kDetachColumn;
   // Cursor and colours saved and put back around it, so the door's next bytes land as drawn.
-  return "\x1b" "7\x1b[25;" + std::to_string(column) + "H" +
+  constexpr char kEsc = 0x1b;
+  return std::string{kEsc, '7'} + "\x1b[25;" + std::to_string(column) + "H" +
          platform::attributeSequence(output::kBlack, output::kLightGrey, false) +
-         std::string(output::attach::kDetachLegend) + "\x1b" "8";
+         std::string(output::attach::kDetachLegend) + std::string{kEsc, '8'};
 }
 
 }  // namespace

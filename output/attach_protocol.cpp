@@ -65,8 +65,8 @@ bool Reader::feed(std::string_view bytes) {
   buffer_.append(bytes);
   // Nothing is held beyond one message's worth at a time; next() checks what is whole.
   if (buffer_.size() >= kHeaderBytes) {
-    const size_t length = static_cast<unsigned char>(buffer_[1]) << 8 |
-                          static_cast<unsigned char>(buffer_[2]);
+    const size_t length =
+        static_cast<unsigned char>(buffer_[1]) << 8 | static_cast<unsigned char>(buffer_[2]);
     const size_t cap = from_ == From::kConsole ? kFromConsoleMax : kFromDoorMax;
     if (length > cap) broken_ = true;
   }
@@ -211,7 +211,9 @@ std::string ScreenFilter::feed(std::string_view bytes) {
       cp = cp << 6 | (c & 0x3F);
     }
     if (!valid || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ||
-        cp < (n == 2 ? 0x80u : n == 3 ? 0x800u : 0x10000u)) {
+        cp < (n == 2   ? 0x80u
+              : n == 3 ? 0x800u
+                       : 0x10000u)) {
       out += '?';
       ++i;
       continue;

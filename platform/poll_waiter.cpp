@@ -28,10 +28,9 @@ void PollWaiter::waitForInput(int timeoutMs) {
   int timeout = timeoutMs;
   const int settle = console_.msUntilKeySettles();
   if (settle >= 0 && (timeout < 0 || settle < timeout)) timeout = settle;
-  pollfd fds[3 + kWatchedMax] = {
-      {line_.pollFd(), POLLIN | POLLRDHUP, 0},
-      {console_.inputFd(), POLLIN, 0},
-      {signalFdToWatch(), POLLIN, 0}};
+  pollfd fds[3 + kWatchedMax] = {{line_.pollFd(), POLLIN | POLLRDHUP, 0},
+                                 {console_.inputFd(), POLLIN, 0},
+                                 {signalFdToWatch(), POLLIN, 0}};
   int watched[kWatchedMax];
   const size_t extra = console_.watchedFds(watched, kWatchedMax);
   for (size_t i = 0; i < extra; ++i) fds[3 + i] = {watched[i], POLLIN, 0};

@@ -27,8 +27,8 @@
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
 #include "e2e/support/picture.h"
-#include "e2e/support/texts.h"
 #include "e2e/support/play_steps.h"
+#include "e2e/support/texts.h"
 #include "e2e/support/typical_door.h"
 #include "e2e/support/visit.h"
 
@@ -64,10 +64,12 @@ class Attach : public TypicalDoorTest {
   // The visit's socket is there once the start-up has read the drop file.
   ::testing::AssertionResult waitForSocket(DoorRun& run, int node = 1) {
     const std::string path = dir.pathOf("nodes/" + std::to_string(node) + ".sock");
-    if (run.waitUntil([&] {
-          struct stat st {};
-          return ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-        }, stepDeadline()))
+    if (run.waitUntil(
+            [&] {
+              struct stat st {};
+              return ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+            },
+            stepDeadline()))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no socket at " << path;
   }
@@ -81,9 +83,8 @@ class Attach : public TypicalDoorTest {
   // The attached console shows the caller's text rows as the caller's terminal does.
   ::testing::AssertionResult showsCallersScreen(DoorRun& run, ConsoleClient& console) {
     // Both settle: the same rows on both, read after the door has gone quiet.
-    const bool same = console.waitUntil(&run, [&] {
-      return sameRows(run.caller(), console.screen(), 1, 23);
-    });
+    const bool same =
+        console.waitUntil(&run, [&] { return sameRows(run.caller(), console.screen(), 1, 23); });
     if (same) return ::testing::AssertionSuccess();
     return sameRows(run.caller(), console.screen(), 1, 23);
   }
@@ -142,7 +143,6 @@ TEST_F(Attach, aWholePlayIsWatchedWithChatMoreTimeAndEjectFromTheConsole) {
   EXPECT_FALSE(dir.exists("nodes/1.sock"));
 }
 
-
 // The caller on each kind of line: the list names the visit, and an attached console shows the
 // caller's screen, detaches with its own key and attaches again, and the caller plays on.
 struct LineCase {
@@ -166,8 +166,8 @@ TEST_P(AttachLine, isListedShownDetachedAndAttachedAgain) {
   ConsoleClient list(ConsoleClientOptions{.arguments = {dir.path()}});
   ASSERT_EQ(list.waitForExit(&run), 0) << list.screen().dump();
   ASSERT_TRUE(list.screen().contains("Node  Caller")) << list.screen().dump();
-  const std::string row = console::placed(
-      {{5, "1"}, {7, "JOHN SMITH"}, {41, "60"}, {45, GetParam().kind}});
+  const std::string row =
+      console::placed({{5, "1"}, {7, "JOHN SMITH"}, {41, "60"}, {45, GetParam().kind}});
   EXPECT_EQ(list.screen().rowText(2), row) << list.screen().dump();
 
   for (int round = 0; round < 2; ++round) {
@@ -280,8 +280,10 @@ TEST_F(Attach, theDisplayKeyBlanksTheConsoleAndBringsTheCallersScreenBack) {
   })) << console.screen().dump();
   // A console attached while the display is off starts blank too.
   ConsoleClient late(attachOptions());
-  ASSERT_TRUE(late.waitUntil(&run, [&] { return late.log().find("\x1b[2J") != std::string::npos; }));
-  late.waitUntil(&run, [] { return false; }, Deadline(200ms));
+  ASSERT_TRUE(
+      late.waitUntil(&run, [&] { return late.log().find("\x1b[2J") != std::string::npos; }));
+  late.waitUntil(
+      &run, [] { return false; }, Deadline(200ms));
   EXPECT_TRUE(late.screen().rowText(20).empty()) << late.screen().dump();
   console.type(console::kF9);
   ASSERT_TRUE(showsCallersScreen(run, console));
@@ -311,19 +313,21 @@ class RawConnection {
   // Reads until the far end closes, true when it did before the deadline.
   bool closedByPeer(DoorRun& run, std::string& got) {
     bool closed = false;
-    run.waitUntil([&] {
-      pollfd p{fd_, POLLIN, 0};
-      while (::poll(&p, 1, 0) > 0) {
-        char buffer[4096];
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n <= 0) {
-          closed = true;
-          break;
-        }
-        got.append(buffer, static_cast<size_t>(n));
-      }
-      return closed;
-    }, stepDeadline());
+    run.waitUntil(
+        [&] {
+          pollfd p{fd_, POLLIN, 0};
+          while (::poll(&p, 1, 0) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n <= 0) {
+              closed = true;
+              break;
+            }
+            got.append(buffer, static_cast<size_t>(n));
+          }
+          return closed;
+        },
+        stepDeadline());
     return closed;
   }
 
@@ -393,9 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
 std::string otherUser() {
   const char* name = "sprizzle-other";
   if (::getpwnam(name) == nullptr) {
-    const std::string command = std::string("useradd --system --user-group --no-create-home "
-                                            "--shell /usr/sbin/nologin ") + name +
-                                " >/dev/null 2>&1";
+    const std::string command = std::string(
+                                    "useradd --system --user-group --no-create-home "
+                                    "--shell /usr/sbin/nologin ") +
+                                name + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || ::getpwnam(name) == nullptr) return {};
   }
   return name;
@@ -470,8 +475,8 @@ TEST_F(Attach, aSocketLeftByAKilledVisitIsRemovedByTheNextOnThatNode) {
 // The descriptors of the door that are sockets: its attach point and attached consoles.
 std::vector<int> socketDescriptors(pid_t pid) {
   std::vector<int> fds;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) +
-                                                                "/fd")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
     std::error_code error;
     const auto target = std::filesystem::read_symlink(entry.path(), error);
     if (!error && target.string().rfind("socket:", 0) == 0)
@@ -524,8 +529,8 @@ TEST_F(Attach, nobodyAttachedCostsNoWakeUpAndNoSystemCallPerKey) {
     console.type(kDetach);
     ASSERT_EQ(console.waitForExit(&run), 0);
   }
-  ASSERT_TRUE(run.waitUntil([&] { return socketDescriptors(run.pid()).size() == 1; },
-                            stepDeadline()));
+  ASSERT_TRUE(
+      run.waitUntil([&] { return socketDescriptors(run.pid()).size() == 1; }, stepDeadline()));
   const int listening = socketDescriptors(run.pid()).front();
 
   const std::vector<std::string> calls = systemCalls(run, dir.pathOf("calls.txt"), [&] {

@@ -55,8 +55,8 @@ bool validUtf8WithoutControls(std::string_view text, bool allowEscapes) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
       const bool control = b < 0x20 || b == 0x7f;
-      if (control && !(allowEscapes && (b == 0x1b || b == '\r' || b == '\n' || b == '\b' ||
-                                        b == '\a')))
+      if (control &&
+          !(allowEscapes && (b == 0x1b || b == '\r' || b == '\n' || b == '\b' || b == '\a')))
         return false;
       ++i;
       continue;
@@ -82,8 +82,8 @@ bool onlyKitSequences(std::string_view out) {
     while (end < out.size() &&
            ((out[end] >= '0' && out[end] <= '9') || out[end] == ';' || out[end] == '?'))
       ++end;
-    if (end >= out.size() || std::string_view("HfABCDJKmrsuhl").find(out[end]) ==
-                                 std::string_view::npos)
+    if (end >= out.size() ||
+        std::string_view("HfABCDJKmrsuhl").find(out[end]) == std::string_view::npos)
       return false;
   }
   return true;
@@ -93,7 +93,8 @@ void filterAll(std::string_view bytes, size_t readSize, bool utf8) {
   attach::ScreenFilter whole(utf8), pieces(utf8);
   const std::string once = whole.feed(bytes);
   std::string split;
-  for (size_t at = 0; at < bytes.size(); at += readSize) split += pieces.feed(bytes.substr(at, readSize));
+  for (size_t at = 0; at < bytes.size(); at += readSize)
+    split += pieces.feed(bytes.substr(at, readSize));
   fuzz::require(once == split, "the filter gives the same bytes however the input is split");
   fuzz::require(onlyKitSequences(once), "only the kit's sequences reach the terminal");
   for (char c : once) {

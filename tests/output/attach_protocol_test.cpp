@@ -49,28 +49,40 @@ const std::string kUp = attach::frame(attach::Type::kKey, bytes(std::string("\0\
 INSTANTIATE_TEST_SUITE_P(
     Streams, ReaderTakes,
     ::testing::Values(
-        StreamCase{"helloAndKeys", From::kConsole,
+        StreamCase{"helloAndKeys",
+                   From::kConsole,
                    kHello + attach::frame(attach::Type::kKey, "x") + kUp,
-                   {"1A", "x", std::string("\0\x48", 2)}, false},
+                   {"1A", "x", std::string("\0\x48", 2)},
+                   false},
         StreamCase{"halfAMessageWaits", From::kConsole, kHello + kUp.substr(0, 4), {"1A"}, false},
-        StreamCase{"shellKey", From::kConsole,
+        StreamCase{"shellKey",
+                   From::kConsole,
                    kHello + attach::frame(attach::Type::kKey, std::string("\0\x3f", 2)) + kUp,
-                   {"1A"}, true},
-        StreamCase{"nulAlone", From::kConsole, attach::frame(attach::Type::kKey, std::string(1, '\0')),
-                   {}, true},
-        StreamCase{"keyOfThreeBytes", From::kConsole, attach::frame(attach::Type::kKey, "abc"),
-                   {}, true},
+                   {"1A"},
+                   true},
+        StreamCase{"nulAlone",
+                   From::kConsole,
+                   attach::frame(attach::Type::kKey, std::string(1, '\0')),
+                   {},
+                   true},
+        StreamCase{
+            "keyOfThreeBytes", From::kConsole, attach::frame(attach::Type::kKey, "abc"), {}, true},
         // Refused from its header alone: the door never waits for 65535 bytes.
         StreamCase{"lengthOverTheCap", From::kConsole, std::string("K\xff\xff", 3), {}, true},
-        StreamCase{"doorsTypeFromAConsole", From::kConsole, attach::frame(attach::Type::kScreen, "x"),
-                   {}, true},
-        StreamCase{"otherVersion", From::kConsole, attach::frame(attach::Type::kHello, "2A"), {},
+        StreamCase{"doorsTypeFromAConsole",
+                   From::kConsole,
+                   attach::frame(attach::Type::kScreen, "x"),
+                   {},
                    true},
-        StreamCase{"doorsStream", From::kDoor,
+        StreamCase{
+            "otherVersion", From::kConsole, attach::frame(attach::Type::kHello, "2A"), {}, true},
+        StreamCase{"doorsStream",
+                   From::kDoor,
                    attach::frame(attach::Type::kInfo, "1\nA\n5\nstdio") +
                        attach::frame(attach::Type::kScreen, std::string(16384, 'x')) +
                        attach::frame(attach::Type::kEnd, ""),
-                   {"1\nA\n5\nstdio", std::string(16384, 'x'), ""}, false},
+                   {"1\nA\n5\nstdio", std::string(16384, 'x'), ""},
+                   false},
         StreamCase{"keyFromTheDoor", From::kDoor, kUp, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -98,19 +110,27 @@ TEST_P(ScreenFilterShows, onlyWhatTheKitDraws) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ScreenFilterShows,
-    ::testing::Values(
-        FilterCase{"kitSequencesPass", true, "\x1b[1;24r\x1b[25;51H\x1b[0;30;47mA\x1b" "7\x1b" "8",
-                   "\x1b[1;24r\x1b[25;51H\x1b[0;30;47mA\x1b" "7\x1b" "8"},
-        FilterCase{"titleSequenceDropped", true, "\x1b]0;pwned\a!", "]0;pwned\a!"},
-        FilterCase{"unknownFinalDropped", true, "\x1b[6nX", "6nX"},
-        FilterCase{"controlBytesDropped", true, "a\x0e\x1f\x7f\r\n\b\ab", "a\r\n\b\ab"},
-        FilterCase{"c1ControlIsNoCharacter", true, "\xc2\x9b" "2J", "?2J"},
-        FilterCase{"boxCharacterInUtf8", true, "\xe2\x94\x80", "\xe2\x94\x80"},
-        FilterCase{"boxCharacterAsPcByte", false, "\xe2\x94\x80", "\xc4"},
-        FilterCase{"arrowGlyphAsAscii", false, "\xe2\x86\x91", "^"},
-        FilterCase{"brokenUtf8", true, "\xff\xe2(", "??("},
-        FilterCase{"sequenceTooLongDropped", true, "\x1b[" + std::string(22, '1') + "H",
-                   std::string(22, '1') + "H"}),
+    ::testing::Values(FilterCase{"kitSequencesPass", true,
+                                 "\x1b[1;24r\x1b[25;51H\x1b[0;30;47mA\x1b"
+                                 "7\x1b"
+                                 "8",
+                                 "\x1b[1;24r\x1b[25;51H\x1b[0;30;47mA\x1b"
+                                 "7\x1b"
+                                 "8"},
+                      FilterCase{"titleSequenceDropped", true, "\x1b]0;pwned\a!", "]0;pwned\a!"},
+                      FilterCase{"unknownFinalDropped", true, "\x1b[6nX", "6nX"},
+                      FilterCase{"controlBytesDropped", true, "a\x0e\x1f\x7f\r\n\b\ab",
+                                 "a\r\n\b\ab"},
+                      FilterCase{"c1ControlIsNoCharacter", true,
+                                 "\xc2\x9b"
+                                 "2J",
+                                 "?2J"},
+                      FilterCase{"boxCharacterInUtf8", true, "\xe2\x94\x80", "\xe2\x94\x80"},
+                      FilterCase{"boxCharacterAsPcByte", false, "\xe2\x94\x80", "\xc4"},
+                      FilterCase{"arrowGlyphAsAscii", false, "\xe2\x86\x91", "^"},
+                      FilterCase{"brokenUtf8", true, "\xff\xe2(", "??("},
+                      FilterCase{"sequenceTooLongDropped", true,
+                                 "\x1b[" + std::string(22, '1') + "H", std::string(22, '1') + "H"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VisitInfo, survivesTheRoundTripAndNeverCarriesControlCharacters) {

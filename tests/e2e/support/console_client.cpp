@@ -72,9 +72,7 @@ ConsoleClient::~ConsoleClient() {
   closeFd(pty_.master);
 }
 
-void ConsoleClient::type(std::string_view bytes) {
-  writeAll(pty_.master, bytes, Deadline(5s));
-}
+void ConsoleClient::type(std::string_view bytes) { writeAll(pty_.master, bytes, Deadline(5s)); }
 
 void ConsoleClient::pump() {
   std::string bytes;
@@ -116,7 +114,8 @@ bool ConsoleClient::waitUntil(DoorRun* run, const std::function<bool()>& done,
 
 ::testing::AssertionResult ConsoleClient::waitForText(DoorRun* run, std::string_view text,
                                                       const Deadline& deadline) {
-  if (waitUntil(run, [&] { return screen_.contains(text); }, deadline))
+  if (waitUntil(
+          run, [&] { return screen_.contains(text); }, deadline))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the console never showed \"" << text << "\"\n"
                                        << screen_.dump();
@@ -126,17 +125,17 @@ bool ConsoleClient::waitUntil(DoorRun* run, const std::function<bool()>& done,
                                                         std::string_view text,
                                                         const Deadline& deadline) {
   if (waitUntil(
-          run,
-          [&] { return screen_.text(row, column, static_cast<int>(text.size())) == text; },
+          run, [&] { return screen_.text(row, column, static_cast<int>(text.size())) == text; },
           deadline))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the console never showed \"" << text << "\" at "
-                                       << row << "," << column << "\n"
-                                       << screen_.dump();
+  return ::testing::AssertionFailure()
+         << "the console never showed \"" << text << "\" at " << row << "," << column << "\n"
+         << screen_.dump();
 }
 
 std::optional<int> ConsoleClient::waitForExit(DoorRun* run, const Deadline& deadline) {
-  waitUntil(run, [&] { return status_.has_value(); }, deadline);
+  waitUntil(
+      run, [&] { return status_.has_value(); }, deadline);
   // What it wrote last.
   for (int i = 0; i < 20 && !ended_; ++i) {
     ::usleep(5000);

@@ -5,10 +5,10 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "e2e/support/deadline.h"
@@ -49,8 +49,7 @@ class ConsoleClient {
                  const Deadline& deadline = stepDeadline());
   ::testing::AssertionResult waitForText(DoorRun* run, std::string_view text,
                                          const Deadline& deadline = stepDeadline());
-  ::testing::AssertionResult waitForTextAt(DoorRun* run, int row, int column,
-                                           std::string_view text,
+  ::testing::AssertionResult waitForTextAt(DoorRun* run, int row, int column, std::string_view text,
                                            const Deadline& deadline = stepDeadline());
   // The exit status, once the program ended before the deadline.
   std::optional<int> waitForExit(DoorRun* run, const Deadline& deadline = stepDeadline());
