@@ -1,11 +1,15 @@
 #include "platform/poll_waiter.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
+#include <vector>
 
 #include "platform/descriptors.h"
 #include "platform/serial_line.h"
@@ -242,6 +246,58 @@ TEST(PollWaiterSignals, hangUpSignalCutsAPauseShort) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A console with descriptors of its own to sleep on, as consoles that attach have.
+class WatchingConsole : public testing_support::FakeConsole {
+ public:
+  std::vector<int> watched;
+  std::vector<short> seen;
+  size_t watchedFds(int* fds, size_t max) const override {
+    const size_t n = std::min(max, watched.size());
+    std::copy_n(watched.begin(), n, fds);
+    return n;
+  }
+  void noteWatched(const short* revents, size_t count) override {
+    seen.assign(revents, revents + count);
+  }
+};
+
+TEST(PollWaiterWatched, aConsolesOwnDescriptorWakesTheWaitAndIsReportedInItsPlace) {
+  testing_support::PtyPair pty;
+  testing_support::Pipe stdinPipe, stdoutPipe;
+  platform::Terminal terminal{stdinPipe.readEnd, stdoutPipe.writeEnd, false};
+  testing_support::FakeEnvironment environment;
+  environment.values["COM1"] = pty.path;
+  platform::SerialLine line{environment, terminal};
+  line.open(1, 0, 8, 0, 0, 2);
+  WatchingConsole console;
+  platform::SystemClock clock;
+  platform::PollWaiter waiter{line, console, clock};
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  testing_support::Pipe quiet;
+  console.watched = {quiet.readEnd, -1, sockets[0]};
+
+  std::thread peer([&] {
+    ::poll(nullptr, 0, 30);
+    writeAllTo(sockets[1], "x");
+  });
+  // Woken by the byte, not the timeout: the poll found it there.
+  waiter.waitForInput(10000);
+  peer.join();
+  ASSERT_EQ(console.seen.size(), 3u);
+  EXPECT_EQ(console.seen[0], 0);
+  EXPECT_EQ(console.seen[1], 0);
+  EXPECT_NE(console.seen[2] & POLLIN, 0);
+
+  // Nothing to read anywhere: nothing is reported.
+  char byte = 0;
+  ASSERT_EQ(::read(sockets[0], &byte, 1), 1);
+  waiter.waitForInput(60);
+  EXPECT_EQ(console.seen, (std::vector<short>{0, 0, 0}));
+  ::close(sockets[0]);
+  ::close(sockets[1]);
 }
 
 }  // namespace
