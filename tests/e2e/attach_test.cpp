@@ -163,7 +163,9 @@ TEST_P(AttachLine, isListedShownDetachedAndAttachedAgain) {
   Seat caller = run.callerSeat();
   ASSERT_TRUE(visit::toStatusScreen(caller));
 
-  ConsoleClient list(ConsoleClientOptions{.arguments = {dir.path()}});
+  ConsoleClientOptions listing;
+  listing.arguments = {dir.path()};
+  ConsoleClient list(listing);
   ASSERT_EQ(list.waitForExit(&run), 0) << list.screen().dump();
   ASSERT_TRUE(list.screen().contains("Node  Caller")) << list.screen().dump();
   const std::string row =

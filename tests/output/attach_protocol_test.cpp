@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"boxCharacterInUtf8", true, "\xe2\x94\x80", "\xe2\x94\x80"},
                       FilterCase{"boxCharacterAsPcByte", false, "\xe2\x94\x80", "\xc4"},
                       FilterCase{"arrowGlyphAsAscii", false, "\xe2\x86\x91", "^"},
-                      FilterCase{"brokenUtf8", true, "\xff\xe2(", "??("},
+                      FilterCase{"brokenUtf8", true, "\xff\xe2(", "?\?("},
                       FilterCase{"sequenceTooLongDropped", true,
                                  "\x1b[" + std::string(22, '1') + "H", std::string(22, '1') + "H"}),
     [](const auto& info) { return std::string(info.param.name); });
