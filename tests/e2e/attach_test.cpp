@@ -196,6 +196,41 @@ INSTANTIATE_TEST_SUITE_P(Lines, AttachLine,
                                            LineCase{"device", CallerLine::kDevice, "device"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The LOCAL game: the sysop's own terminal and an attached console show the same console.
+TEST_F(Attach, theLocalGameIsListedAndAttachedBesideTheSysopsTerminal) {
+  DoorOptions options;
+  options.arguments = {"LOCAL"};
+  options.line = CallerLine::kNone;
+  DoorRun run(dir.path(), options);
+  ASSERT_TRUE(waitForSocket(run));
+  Seat sysop = run.consoleSeat();
+  ASSERT_TRUE(visit::toStatusScreen(sysop));
+  ConsoleClientOptions listing;
+  listing.arguments = {dir.path()};
+  ConsoleClient list(listing);
+  ASSERT_EQ(list.waitForExit(&run), 0) << list.screen().dump();
+  EXPECT_EQ(list.screen().rowText(2),
+            console::placed({{5, "1"}, {7, "SysOp"}, {40, "999"}, {45, "local"}}))
+      << list.screen().dump();
+  ConsoleClient console(attachOptions());
+  ASSERT_TRUE(console.waitUntil(&run, [&] {
+    return sameRows(run.console(), console.screen(), 1, 24);
+  })) << sameRows(run.console(), console.screen(), 1, 24);
+  // Keys from both act: the terminal's and the attached console's.
+  console.type(console::kUp);
+  run.typeLocal(console::kUp);
+  ASSERT_TRUE(console.waitUntil(&run,
+                                [&] {
+                                  return console::statusTimes(run.console()).left == 1009 &&
+                                         console::statusTimes(console.screen()).left == 1009;
+                                }))
+      << run.console().dump() << console.screen().dump();
+  ASSERT_TRUE(visit::quitToTopTenQuestion(sysop));
+  ASSERT_TRUE(visit::declineTopTen(sysop));
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_EQ(console.waitForExit(&run), 0);
+}
+
 TEST_F(Attach, twoConsolesShowTheSameAndEachKeyActsOnce) {
   DoorRun run(dir.path());
   ASSERT_TRUE(waitForSocket(run));
