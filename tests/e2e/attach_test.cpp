@@ -485,6 +485,46 @@ TEST_F(Attach, aConsoleOfAnotherUserIsRefusedEvenThroughOpenModes) {
   ASSERT_TRUE(run.expectExit(0));
 }
 
+// A nodes/ that others could put a socket into, or that leads elsewhere, is not used: the
+// visit cannot be attached to and plays as ever.
+struct NodesCase {
+  const char* name;
+  void (*make)(const DoorDir& dir);
+};
+
+void PrintTo(const NodesCase& value, std::ostream* out) { *out << value.name; }
+
+class AttachNodesDirectory : public Attach, public ::testing::WithParamInterface<NodesCase> {};
+
+TEST_P(AttachNodesDirectory, thatIsNotTheDoorUsersOwnIsNotUsed) {
+  GetParam().make(dir);
+  DoorRun run(dir.path());
+  ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
+  struct stat st {};
+  EXPECT_NE(::stat(dir.pathOf("nodes/1.sock").c_str(), &st), 0);
+  ConsoleClient console(attachOptions());
+  EXPECT_EQ(console.waitForExit(&run), 1) << console.screen().dump();
+  ASSERT_TRUE(visit::quitToTopTenQuestion(run.callerSeat()));
+  ASSERT_TRUE(visit::declineTopTen(run.callerSeat()));
+  ASSERT_TRUE(run.expectExit(0));
+  EXPECT_EQ(dir.read("DOOR.SYS"), doorSys.rewrittenWith(60).bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, AttachNodesDirectory,
+    ::testing::Values(NodesCase{"writableByAll",
+                                [](const DoorDir& dir) {
+                                  std::filesystem::create_directory(dir.pathOf("nodes"));
+                                  ::chmod(dir.pathOf("nodes").c_str(), 0777);
+                                }},
+                      NodesCase{"aLinkElsewhere",
+                                [](const DoorDir& dir) {
+                                  std::filesystem::create_directory(dir.pathOf("elsewhere"));
+                                  std::filesystem::create_directory_symlink(dir.pathOf("elsewhere"),
+                                                                            dir.pathOf("nodes"));
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Attach, aSocketLeftByAKilledVisitIsRemovedByTheNextOnThatNode) {
   {
     DoorRun killed(dir.path());
