@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -229,6 +230,32 @@ TEST_F(Attach, theLocalGameIsListedAndAttachedBesideTheSysopsTerminal) {
   ASSERT_TRUE(visit::declineTopTen(sysop));
   ASSERT_TRUE(run.expectExit(0));
   EXPECT_EQ(console.waitForExit(&run), 0);
+}
+
+// The same visit twice on a standing clock, once watched from the start: the caller gets the
+// very same bytes.
+TEST_F(Attach, theCallerGetsTheSameBytesWhetherOrNotAConsoleIsAttached) {
+  std::string seen[2];
+  for (int watched = 0; watched < 2; ++watched) {
+    dir.writeGameFiles("07-04-1994", 7);
+    dir.writeDoorSys(doorSys);
+    DoorRun run(dir.path(), clockAt("1994-07-04 14:03:22"));
+    ASSERT_TRUE(waitForSocket(run));
+    std::optional<ConsoleClient> console;
+    if (watched == 1) console.emplace(attachOptions());
+    ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
+    if (console) {
+      ASSERT_TRUE(showsCallersScreen(run, *console));
+    }
+    play::DayPlayed day;
+    ASSERT_TRUE(play::playDay(run, "10", "25", day));
+    ASSERT_TRUE(visit::quitToTopTenQuestion(run.callerSeat()));
+    ASSERT_TRUE(visit::declineTopTen(run.callerSeat()));
+    ASSERT_TRUE(run.expectExit(0));
+    seen[watched] = run.caller().log();
+  }
+  EXPECT_GT(seen[0].size(), 4000u);
+  EXPECT_EQ(visible(seen[0]), visible(seen[1]));
 }
 
 TEST_F(Attach, twoConsolesShowTheSameAndEachKeyActsOnce) {
