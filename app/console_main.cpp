@@ -199,6 +199,13 @@ class Session {
 };
 
 int attachTo(const std::string& dir, int node) {
+  // The door draws on 80 x 25; a smaller terminal would scroll its status line away.
+  int rows = 0, columns = 0;
+  if (platform::terminalSize(1, rows, columns) && rows > 0 && (rows < 25 || columns < 80)) {
+    std::fprintf(stderr, "%s: this terminal is %d x %d; attaching needs at least 80 x 25\n",
+                 kProgram, columns, rows);
+    return 1;
+  }
   const std::string path = socketPath(node);
   const int fd = platform::connectTo(path);
   if (fd < 0) {

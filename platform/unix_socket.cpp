@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -130,6 +131,14 @@ bool waitReadable(const int* fds, short* revents, size_t count, int timeoutMs) {
   const int ready = ::poll(set, static_cast<nfds_t>(count), timeoutMs);
   for (size_t i = 0; i < count; ++i) revents[i] = ready > 0 ? set[i].revents : 0;
   return ready >= 0;
+}
+
+bool terminalSize(int fd, int& rows, int& columns) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
 }
 
 bool enterDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }

@@ -47,6 +47,9 @@ bool sendAll(int fd, std::string_view bytes);
 // each one's poll result in revents. False when the poll failed (a signal, say).
 bool waitReadable(const int* fds, short* revents, size_t count, int timeoutMs);
 
+// The rows and columns of the terminal on the descriptor; false when it is none.
+bool terminalSize(int fd, int& rows, int& columns);
+
 // Makes the directory the working directory; false when it cannot.
 bool enterDirectory(const std::string& path);
 

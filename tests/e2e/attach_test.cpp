@@ -295,6 +295,22 @@ TEST_F(Attach, twoConsolesShowTheSameAndEachKeyActsOnce) {
   EXPECT_EQ(dir.read("DOOR.SYS"), doorSys.rewrittenWith(before + 5).bytes());
 }
 
+TEST_F(Attach, aTerminalSmallerThanTheDoorsScreenIsRefused) {
+  DoorRun run(dir.path());
+  ASSERT_TRUE(waitForSocket(run));
+  ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
+  ConsoleClientOptions options = attachOptions();
+  options.rows = 24;
+  ConsoleClient console(options);
+  EXPECT_EQ(console.waitForExit(&run), 1);
+  EXPECT_TRUE(
+      console.screen().contains("this terminal is 80 x 24; attaching needs at least 80 x 25"))
+      << console.screen().dump();
+  ASSERT_TRUE(visit::quitToTopTenQuestion(run.callerSeat()));
+  ASSERT_TRUE(visit::declineTopTen(run.callerSeat()));
+  ASSERT_TRUE(run.expectExit(0));
+}
+
 TEST_F(Attach, theCallerHangingUpIsToldToTheConsoleWhichExits) {
   DoorRun run(dir.path());
   ASSERT_TRUE(waitForSocket(run));

@@ -13,7 +13,7 @@ namespace e2e {
 std::string consoleProgram() { return SPRIZZLE_CONSOLE_BINARY; }
 
 ConsoleClient::ConsoleClient(ConsoleClientOptions options)
-    : pty_(openPty(25, 80, false)), screen_(options.terminal) {
+    : pty_(openPty(options.rows, 80, false)), screen_(options.terminal, options.rows) {
   std::vector<std::string> argv;
   if (!options.user.empty()) {
     argv = {"/usr/bin/setpriv", "--reuid=" + options.user, "--regid=" + options.user,

@@ -23,6 +23,7 @@ namespace e2e {
 struct ConsoleClientOptions {
   std::vector<std::string> arguments;  // after the program name: [DIR] [NODE]
   Encoding terminal = Encoding::kUtf8;
+  int rows = 25;
   std::string lang = "C.UTF-8";
   std::vector<std::string> extraEnvironment;
   // Run as this user (name) through setpriv, with its own groups; empty: the test's own.
