@@ -104,6 +104,8 @@ TEST_F(Attach, aWholePlayIsWatchedWithChatMoreTimeAndEjectFromTheConsole) {
   })) << console.screen().dump();
   EXPECT_EQ(console.screen().text(25, 51, 8), "^]Detach");
   EXPECT_TRUE(console::statusColours(console.screen(), 2));
+  // A visit from a drop file has no console of its own: the attached one is the sysop's.
+  EXPECT_FALSE(run.console().contains("JOHN SMITH")) << run.console().dump();
 
   play::DayPlayed day;
   ASSERT_TRUE(play::playDay(run, "10", "25", day));
