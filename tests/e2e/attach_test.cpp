@@ -62,6 +62,12 @@ constexpr const char* kDetach = "\x1d";
 
 class Attach : public TypicalDoorTest {
  protected:
+  // As a BBS starts the door: no console named, so the door has none of its own.
+  static DoorOptions headless(DoorOptions options = {}) {
+    options.sysopConsole = std::string();
+    return options;
+  }
+
   // The visit's socket is there once the start-up has read the drop file.
   ::testing::AssertionResult waitForSocket(DoorRun& run, int node = 1) {
     const std::string path = dir.pathOf("nodes/" + std::to_string(node) + ".sock");
@@ -92,7 +98,7 @@ class Attach : public TypicalDoorTest {
 };
 
 TEST_F(Attach, aWholePlayIsWatchedWithChatMoreTimeAndEjectFromTheConsole) {
-  DoorRun run(dir.path());
+  DoorRun run(dir.path(), headless());
   ASSERT_TRUE(waitForSocket(run));
   ConsoleClient console(attachOptions());
   Seat caller = run.callerSeat();
@@ -159,7 +165,7 @@ void PrintTo(const LineCase& value, std::ostream* out) { *out << value.name; }
 class AttachLine : public Attach, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(AttachLine, isListedShownDetachedAndAttachedAgain) {
-  DoorOptions options;
+  DoorOptions options = headless();
   options.line = GetParam().line;
   DoorRun run(dir.path(), options);
   ASSERT_TRUE(waitForSocket(run));
@@ -241,7 +247,7 @@ TEST_F(Attach, theCallerGetsTheSameBytesWhetherOrNotAConsoleIsAttached) {
   for (int watched = 0; watched < 2; ++watched) {
     dir.writeGameFiles("07-04-1994", 7);
     dir.writeDoorSys(doorSys);
-    DoorRun run(dir.path(), clockAt("1994-07-04 14:03:22"));
+    DoorRun run(dir.path(), headless(clockAt("1994-07-04 14:03:22")));
     ASSERT_TRUE(waitForSocket(run));
     std::optional<ConsoleClient> console;
     if (watched == 1) console.emplace(attachOptions());
@@ -688,7 +694,7 @@ TEST_F(Attach, nobodyAttachedCostsNoWakeUpAndNoSystemCallPerKey) {
 class GalleryAttached : public Attach {};
 
 TEST_F(GalleryAttached, chatFromAnAttachedConsole) {
-  DoorRun run(dir.path());
+  DoorRun run(dir.path(), headless());
   ASSERT_TRUE(waitForSocket(run));
   Seat caller = run.callerSeat();
   ASSERT_TRUE(visit::toStatusScreen(caller));
