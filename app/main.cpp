@@ -3,22 +3,17 @@
 
 #include "door/exit.h"
 #include "door/start.h"
+#include "door/system_kit.h"
 #include "dropfiles/door_state.h"
 #include "errors/kit_error.h"
 #include "game/game_file_error.h"
 #include "game/visit.h"
-#include "output/attach_console.h"
 #include "output/error_report.h"
 #include "output/kit.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/poll_waiter.h"
-#include "platform/serial_line.h"
 #include "platform/signals.h"
 #include "platform/sysop_console.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
-#include "platform/terminal_console.h"
 #include "text/text_number.h"
 
 namespace {
@@ -59,33 +54,12 @@ int run(int argc, char** argv) {
   dropfiles::DoorState ds;
   ds.commandTail = door::commandTailFrom(argc, argv);
 
-  platform::Terminal terminal;
-  platform::SystemClock clock;
-  platform::SystemEnvironment environment;
   using Start = platform::SysopConsole::Start;
   const Start start = dropfiles::startedLocal(ds) ? Start::kLocalGame
                       : ds.commandTail == "RESET" ? Start::kSysopCommand
                                                   : Start::kVisit;
-  const platform::SysopConsole sysopConsole(start, environment);
-  const bool named = sysopConsole.kind() == platform::SysopConsole::Kind::kNamed;
-  // A named console is a terminal of its own; the door's standard I/O stays the line's.
-  platform::Terminal namedTerminal(named ? sysopConsole.fd() : -1, named ? sysopConsole.fd() : -1,
-                                   platform::localeIsUtf8());
-  platform::SerialLine line(environment, terminal, clock);
-  platform::TerminalConsole terminalConsole(named ? namedTerminal : terminal, clock,
-                                            named ? sysopConsole.path() : std::string());
-  if (sysopConsole.kind() == platform::SysopConsole::Kind::kNone) terminalConsole.detach();
-  // The sysop's console: the one the sysop named or the LOCAL game's terminal, and any
-  // that attach through the visit's socket.
-  output::AttachConsole console(terminalConsole, clock);
-  platform::PollWaiter waiter(line, console, clock);
-  platform::SystemShell shell(console, sysopConsole.shellOffered(), named ? sysopConsole.fd() : -1);
-  platform::SystemFileSystem files;
-  platform::Platform sys{clock, line, console, waiter, environment, shell, files};
-
-  output::Kit kit{ds, sys};
-  if (!sysopConsole.refusal().empty()) output::logRefusal(kit, sysopConsole.refusal());
-  kit.attach = &console;
+  door::SystemKit machine(ds, start);
+  output::Kit& kit = machine.kit();
   try {
     game::runVisit(kit);
   } catch (const errors::KitError& e) {
@@ -96,7 +70,7 @@ int run(int argc, char** argv) {
     output::reportError(kit, errors::kitErrorFrom(e, 0));
   } catch (const game::GameFileError& e) {
     door::handBackAfterFailure(kit);
-    return reportGameFailure(kit, sysopConsole, terminal, e);
+    return reportGameFailure(kit, machine.sysopConsole(), machine.terminal(), e);
   }
   return 0;
 }

@@ -3,18 +3,12 @@
 #include "door/exit.h"
 #include "door/prompts.h"
 #include "door/start.h"
+#include "door/system_kit.h"
 #include "errors/kit_error.h"
 #include "output/error_report.h"
 #include "output/screen_control.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/poll_waiter.h"
-#include "platform/serial_line.h"
 #include "platform/signals.h"
 #include "platform/sysop_console.h"
-#include "platform/system.h"
-#include "platform/terminal.h"
-#include "platform/terminal_console.h"
 
 namespace kit {
 
@@ -84,29 +78,11 @@ int run(int argc, char** argv, const Identity& identity, const std::function<voi
     dropfiles::DoorState ds;
     ds.commandTail = door::commandTailFrom(argc, argv);
 
-    platform::Terminal terminal;
-    platform::SystemClock clock;
-    platform::SystemEnvironment environment;
     // The console is the sysop's only when the sysop says so: the LOCAL game, or a console
     // named in the environment; the same rule as the game's own start.
     using Start = platform::SysopConsole::Start;
-    const platform::SysopConsole sysopConsole(
-        dropfiles::startedLocal(ds) ? Start::kLocalGame : Start::kVisit, environment);
-    const bool named = sysopConsole.kind() == platform::SysopConsole::Kind::kNamed;
-    platform::Terminal namedTerminal(named ? sysopConsole.fd() : -1, named ? sysopConsole.fd() : -1,
-                                     platform::localeIsUtf8());
-    platform::SerialLine line(environment, terminal, clock);
-    platform::TerminalConsole console(named ? namedTerminal : terminal, clock,
-                                      named ? sysopConsole.path() : std::string());
-    if (sysopConsole.kind() == platform::SysopConsole::Kind::kNone) console.detach();
-    platform::PollWaiter waiter(line, console, clock);
-    platform::SystemShell shell(console, sysopConsole.shellOffered(),
-                                named ? sysopConsole.fd() : -1);
-    platform::SystemFileSystem files;
-    platform::Platform sys{clock, line, console, waiter, environment, shell, files};
-
-    output::Kit kit{ds, sys};
-    if (!sysopConsole.refusal().empty()) output::logRefusal(kit, sysopConsole.refusal());
+    door::SystemKit machine(ds, dropfiles::startedLocal(ds) ? Start::kLocalGame : Start::kVisit);
+    output::Kit& kit = machine.kit();
     try {
       openAndRun(kit, identity, visit);
     } catch (const errors::KitError& e) {

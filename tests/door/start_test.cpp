@@ -229,8 +229,6 @@ struct NoticeCase {
   int toldOnPort;  // 0: the caller's line is not known, and nothing is sent anywhere
 };
 
-void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.name; }
-
 std::string door32Sys(const char* commType, const char* handle) {
   return crlfLines(
       {commType, handle, "38400", "BBS 1.0", "17", "JANE PUBLIC", "SLYFOX", "110", "55", "1", "1"});

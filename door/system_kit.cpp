@@ -1,0 +1,24 @@
+#include "door/system_kit.h"
+
+#include "output/error_report.h"
+
+namespace door {
+
+SystemKit::SystemKit(dropfiles::DoorState& ds, platform::SysopConsole::Start start)
+    : sysopConsole_(start, environment_),
+      namedTerminal_(named() ? sysopConsole_.fd() : -1, named() ? sysopConsole_.fd() : -1,
+                     platform::localeIsUtf8()),
+      line_(environment_, terminal_, clock_),
+      terminalConsole_(named() ? namedTerminal_ : terminal_, clock_,
+                       named() ? sysopConsole_.path() : std::string()),
+      console_(terminalConsole_, clock_),
+      waiter_(line_, console_, clock_),
+      shell_(console_, sysopConsole_.shellOffered(), named() ? sysopConsole_.fd() : -1),
+      sys_{clock_, line_, console_, waiter_, environment_, shell_, files_},
+      kit_(ds, sys_) {
+  if (sysopConsole_.kind() == platform::SysopConsole::Kind::kNone) terminalConsole_.detach();
+  if (!sysopConsole_.refusal().empty()) output::logRefusal(kit_, sysopConsole_.refusal());
+  kit_.attach = &console_;
+}
+
+}  // namespace door
