@@ -78,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Prompts, HangUpAt,
 
 class SignalAtPrompt : public ::testing::TestWithParam<int> {};
 
-TEST_P(SignalAtPrompt, endsAsALostCarrierWithinASecond) {
+// The signal is acted on when it arrives, not at the door's next timed wake-up (the turn of
+// the minute at this prompt): the deadline only has to tell those apart on a loaded machine.
+TEST_P(SignalAtPrompt, endsAsALostCarrierWhenItArrives) {
   DoorDir dir;
   dir.writeGameFiles("07-04-1994", 7);
   DoorSys doorSys = DoorSys::typical();
@@ -87,7 +89,7 @@ TEST_P(SignalAtPrompt, endsAsALostCarrierWithinASecond) {
   DoorRun run(dir.path());
   ASSERT_TRUE(visit::toStatusScreen(run.callerSeat()));
   run.signal(GetParam());
-  ASSERT_TRUE(run.expectExit(0, Deadline(1s)));
+  ASSERT_TRUE(run.expectExit(0, Deadline(5s)));
   EXPECT_EQ(dir.read("DOOR.SYS"), doorSys.rewrittenWith(60).bytes());
   EXPECT_EQ(watch.writesOf("DOOR.SYS"), 1);
   EXPECT_EQ(run.caller().log().find(visit::kThankYou), std::string::npos);
