@@ -51,7 +51,7 @@ class LineProgram:
 
     mode "device": the program opens the slave itself (COM1=<slave path>); its stdin, stdout,
     stderr and controlling terminal are a second pair, the 80x25 sysop console (named to it as
-    SPRIZZLE_CONSOLE=/dev/tty), which the benchmark drains.
+    SPRIZZLE_CONSOLE=<its device>), which the benchmark drains.
 
     With stamp=True the program is started through exec_stamp, which writes CLOCK_MONOTONIC to
     a pipe just before it execs the program (see exec_to_first_byte)."""
@@ -99,10 +99,12 @@ class LineProgram:
         else:
             tty.setraw(self.line_slave)
             self.device_path = env["COM1"] = os.ttyname(self.line_slave)
-            # The sysop names the console: the door takes none by itself.
-            env["SPRIZZLE_CONSOLE"] = "/dev/tty"
             self.console_master, program_io = pty.openpty()
             set_window(program_io)
+            # The sysop names the console: the door takes none by itself. By its device's
+            # name, not /dev/tty, since the runs started from a shell have no controlling
+            # terminal.
+            env["SPRIZZLE_CONSOLE"] = os.ttyname(program_io)
         os.set_blocking(self.line_master, False)
         if self.console_master is not None:
             os.set_blocking(self.console_master, False)
