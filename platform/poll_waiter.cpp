@@ -24,13 +24,15 @@ void PollWaiter::waitForInput(int timeoutMs) {
   console_.forgetQuiet();
   // The console's copy of what the caller was just sent goes out before the door sleeps.
   console_.flush();
-  if (console_.keyPending() || line_.bytesBuffered()) return;
+  // A hang-up that came since the caller's loop last looked ends the wait at once; from here
+  // on the signal pipe wakes the poll, so no signal is left waiting for the next wake-up.
+  if (console_.keyPending() || line_.bytesBuffered() || hangupSignalled()) return;
   int timeout = timeoutMs;
   const int settle = console_.msUntilKeySettles();
   if (settle >= 0 && (timeout < 0 || settle < timeout)) timeout = settle;
   pollfd fds[3 + kWatchedMax] = {{line_.pollFd(), POLLIN | POLLRDHUP, 0},
                                  {console_.inputFd(), POLLIN, 0},
-                                 {signalFdToWatch(), POLLIN, 0}};
+                                 {signalFd(), POLLIN, 0}};
   int watched[kWatchedMax];
   const size_t extra = console_.watchedFds(watched, kWatchedMax);
   for (size_t i = 0; i < extra; ++i) fds[3 + i] = {watched[i], POLLIN, 0};
@@ -50,8 +52,8 @@ void PollWaiter::waitForInput(int timeoutMs) {
 void PollWaiter::waitForCaller(int timeoutMs) {
   line_.forgetPolled();
   console_.flush();
-  if (line_.bytesBuffered()) return;
-  pollfd fds[2] = {{line_.pollFd(), POLLIN, 0}, {signalFdToWatch(), POLLIN, 0}};
+  if (line_.bytesBuffered() || hangupSignalled()) return;
+  pollfd fds[2] = {{line_.pollFd(), POLLIN, 0}, {signalFd(), POLLIN, 0}};
   ::poll(fds, 2, timeoutMs);
 }
 
@@ -66,7 +68,7 @@ void PollWaiter::pause(int ms) {
     if (left <= 0) return;
     // Only the end of the line wakes the pause, not what the caller types meanwhile (poll
     // reports a hang-up and an error whatever it is asked; a socket's end of file is RDHUP).
-    pollfd fds[2] = {{signalFdToWatch(), POLLIN, 0}, {line_.pollFd(), POLLRDHUP, 0}};
+    pollfd fds[2] = {{signalFd(), POLLIN, 0}, {line_.pollFd(), POLLRDHUP, 0}};
     const int ready = ::poll(fds, 2, static_cast<int>(left));
     if (ready == 0 || fds[1].revents != 0) return;
   }

@@ -248,6 +248,29 @@ TEST(PollWaiterSignals, hangUpSignalCutsAPauseShort) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A signal that lands after the input loop looked at the carrier, but before its wait, must
+// not leave the door asleep until its next timed wake-up (the turn of a minute on standard
+// I/O): a hang-up already signalled ends every kind of wait at once.
+TEST(PollWaiterSignals, hangUpSignalledBeforeAWaitEndsItAtOnce) {
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::installSignalHandlers();
+    testing_support::FakeLine line;
+    testing_support::FakeConsole console;
+    platform::SystemClock clock;
+    platform::PollWaiter waiter(line, console, clock);
+    ::raise(SIGHUP);
+    const int64_t start = nowMs();
+    waiter.waitForInput(20000);
+    waiter.waitForCaller(20000);
+    _exit(nowMs() - start < 10000 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A console with descriptors of its own to sleep on, as consoles that attach have.
 class WatchingConsole : public testing_support::FakeConsole {
  public:
