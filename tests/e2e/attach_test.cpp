@@ -81,6 +81,13 @@ class Attach : public TypicalDoorTest {
     return ::testing::AssertionFailure() << "no socket at " << path;
   }
 
+  // The console with no node: it lists the running visits and exits.
+  ConsoleClientOptions listOptions() {
+    ConsoleClientOptions options;
+    options.arguments = {dir.path()};
+    return options;
+  }
+
   ConsoleClientOptions attachOptions(int node = 1) {
     ConsoleClientOptions options;
     options.arguments = {dir.path(), std::to_string(node)};
@@ -172,9 +179,7 @@ TEST_P(AttachLine, isListedShownDetachedAndAttachedAgain) {
   Seat caller = run.callerSeat();
   ASSERT_TRUE(visit::toStatusScreen(caller));
 
-  ConsoleClientOptions listing;
-  listing.arguments = {dir.path()};
-  ConsoleClient list(listing);
+  ConsoleClient list(listOptions());
   ASSERT_EQ(list.waitForExit(&run), 0) << list.screen().dump();
   ASSERT_TRUE(list.screen().contains("Node  Caller")) << list.screen().dump();
   const std::string row =
@@ -214,9 +219,7 @@ TEST_F(Attach, theLocalGameIsListedAndAttachedBesideTheSysopsTerminal) {
   ASSERT_TRUE(waitForSocket(run));
   Seat sysop = run.consoleSeat();
   ASSERT_TRUE(visit::toStatusScreen(sysop));
-  ConsoleClientOptions listing;
-  listing.arguments = {dir.path()};
-  ConsoleClient list(listing);
+  ConsoleClient list(listOptions());
   ASSERT_EQ(list.waitForExit(&run), 0) << list.screen().dump();
   EXPECT_EQ(list.screen().rowText(2),
             console::placed({{5, "1"}, {7, "SysOp"}, {40, "999"}, {45, "local"}}))

@@ -24,12 +24,8 @@ ConsoleClient::ConsoleClient(ConsoleClientOptions options)
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm", "LANG=" + options.lang,
                                   "LC_ALL=" + options.lang};
   for (const auto& e : options.extraEnvironment) env.push_back(e);
-  std::vector<char*> argvPointers;
-  for (auto& a : argv) argvPointers.push_back(a.data());
-  argvPointers.push_back(nullptr);
-  std::vector<char*> envPointers;
-  for (auto& e : env) envPointers.push_back(e.data());
-  envPointers.push_back(nullptr);
+  std::vector<char*> argvPointers = execArray(argv);
+  std::vector<char*> envPointers = execArray(env);
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {

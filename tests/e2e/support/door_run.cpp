@@ -158,12 +158,8 @@ void DoorRun::start(const std::string& workingDirectory) {
     env.push_back(extra);
   }
 
-  std::vector<char*> argvPointers;
-  for (auto& a : argv) argvPointers.push_back(a.data());
-  argvPointers.push_back(nullptr);
-  std::vector<char*> envPointers;
-  for (auto& e : env) envPointers.push_back(e.data());
-  envPointers.push_back(nullptr);
+  std::vector<char*> argvPointers = execArray(argv);
+  std::vector<char*> envPointers = execArray(env);
 
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "e2e/support/door_run.h"
+#include "e2e/support/pty.h"
 
 namespace e2e::league {
 
@@ -34,13 +35,6 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 std::string environmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  for (auto& t : texts) out.push_back(t.data());
-  out.push_back(nullptr);
-  return out;
 }
 
 // Waits for the child until the deadline; its wait status, or nothing.
@@ -96,7 +90,7 @@ Daemon::Daemon(std::vector<std::string> argv, const std::string& outputFile) {
   // their subreaper this process can wait for every one of them.
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  std::vector<char*> args = pointers(argv);
+  std::vector<char*> args = execArray(argv);
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -249,8 +243,8 @@ LeagueRun::LeagueRun(const std::string& doorDirectory, std::string_view command,
       "UBSAN_OPTIONS=print_stacktrace=1:" + environmentValue("UBSAN_OPTIONS"),
       std::string("LD_PRELOAD=") + kFaketimeLibrary,
       "FAKETIME=" + std::string(faketime)};
-  std::vector<char*> args = pointers(argv);
-  std::vector<char*> envp = pointers(env);
+  std::vector<char*> args = execArray(argv);
+  std::vector<char*> envp = execArray(env);
   const int err = ::open(errorsFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int out = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   pid_ = ::fork();

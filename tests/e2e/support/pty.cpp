@@ -47,6 +47,13 @@ Pty openPty(int rows, int columns, bool raw) {
   return pty;
 }
 
+std::vector<char*> execArray(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (auto& t : texts) out.push_back(t.data());
+  out.push_back(nullptr);
+  return out;
+}
+
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;

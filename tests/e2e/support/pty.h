@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/support/deadline.h"
 
@@ -19,6 +20,10 @@ struct Pty {
 Pty openPty(int rows, int columns, bool raw);
 
 void closeFd(int& fd);
+
+// The texts as the argument or environment array execve takes, ending in a null pointer; the
+// texts must outlive it.
+std::vector<char*> execArray(std::vector<std::string>& texts);
 
 // Writes every byte before the deadline; false when the other side stopped taking them.
 bool writeAll(int fd, std::string_view bytes, const Deadline& deadline);
