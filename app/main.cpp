@@ -5,7 +5,6 @@
 #include "door/start.h"
 #include "door/system_kit.h"
 #include "dropfiles/door_state.h"
-#include "errors/kit_error.h"
 #include "game/game_file_error.h"
 #include "game/visit.h"
 #include "output/error_report.h"
@@ -59,20 +58,16 @@ int run(int argc, char** argv) {
                       : ds.commandTail == "RESET" ? Start::kSysopCommand
                                                   : Start::kVisit;
   door::SystemKit machine(ds, start);
-  output::Kit& kit = machine.kit();
-  try {
-    game::runVisit(kit);
-  } catch (const errors::KitError& e) {
-    door::handBackAfterFailure(kit);
-    output::reportError(kit, e);
-  } catch (const platform::IoError& e) {
-    door::handBackAfterFailure(kit);
-    output::reportError(kit, errors::kitErrorFrom(e, 0));
-  } catch (const game::GameFileError& e) {
-    door::handBackAfterFailure(kit);
-    return reportGameFailure(kit, machine.sysopConsole(), machine.terminal(), e);
-  }
-  return 0;
+  int status = 0;
+  machine.run([&](output::Kit& kit) {
+    try {
+      game::runVisit(kit);
+    } catch (const game::GameFileError& e) {
+      door::handBackAfterFailure(kit);
+      status = reportGameFailure(kit, machine.sysopConsole(), machine.terminal(), e);
+    }
+  });
+  return status;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "door/system_kit.h"
 
+#include "door/exit.h"
+#include "errors/kit_error.h"
 #include "output/error_report.h"
 
 namespace door {
@@ -19,6 +21,18 @@ SystemKit::SystemKit(dropfiles::DoorState& ds, platform::SysopConsole::Start sta
   if (sysopConsole_.kind() == platform::SysopConsole::Kind::kNone) terminalConsole_.detach();
   if (!sysopConsole_.refusal().empty()) output::logRefusal(kit_, sysopConsole_.refusal());
   kit_.attach = &console_;
+}
+
+void SystemKit::run(const std::function<void(output::Kit&)>& visit) {
+  try {
+    visit(kit_);
+  } catch (const errors::KitError& e) {
+    handBackAfterFailure(kit_);
+    output::reportError(kit_, e);
+  } catch (const platform::IoError& e) {
+    handBackAfterFailure(kit_);
+    output::reportError(kit_, errors::kitErrorFrom(e, 0));
+  }
 }
 
 }  // namespace door

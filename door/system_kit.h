@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "dropfiles/door_state.h"
 #include "output/attach_console.h"
 #include "output/kit.h"
@@ -24,6 +26,9 @@ class SystemKit {
   SystemKit& operator=(const SystemKit&) = delete;
 
   output::Kit& kit() { return kit_; }
+  // Runs the visit; a failure of the kit is reported as the kit reports it (GTWICK.ERR, the
+  // drop file handed back where it was taken), which ends the program.
+  void run(const std::function<void(output::Kit&)>& visit);
   const platform::SysopConsole& sysopConsole() const { return sysopConsole_; }
   // The door's own standard I/O terminal.
   platform::Terminal& terminal() { return terminal_; }

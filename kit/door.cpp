@@ -4,8 +4,6 @@
 #include "door/prompts.h"
 #include "door/start.h"
 #include "door/system_kit.h"
-#include "errors/kit_error.h"
-#include "output/error_report.h"
 #include "output/screen_control.h"
 #include "platform/signals.h"
 #include "platform/sysop_console.h"
@@ -82,16 +80,7 @@ int run(int argc, char** argv, const Identity& identity, const std::function<voi
     // named in the environment; the same rule as the game's own start.
     using Start = platform::SysopConsole::Start;
     door::SystemKit machine(ds, dropfiles::startedLocal(ds) ? Start::kLocalGame : Start::kVisit);
-    output::Kit& kit = machine.kit();
-    try {
-      openAndRun(kit, identity, visit);
-    } catch (const errors::KitError& e) {
-      door::handBackAfterFailure(kit);
-      output::reportError(kit, e);
-    } catch (const platform::IoError& e) {
-      door::handBackAfterFailure(kit);
-      output::reportError(kit, errors::kitErrorFrom(e, 0));
-    }
+    machine.run([&](output::Kit& kit) { openAndRun(kit, identity, visit); });
     return 0;
   } catch (const platform::ProgramEnd& end) {
     return end.status;
