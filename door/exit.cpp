@@ -5,17 +5,7 @@
 
 #include "door/delay.h"
 #include "door/start.h"
-#include "dropfiles/callinfo.h"
-#include "dropfiles/chain_txt.h"
-#include "dropfiles/door32_sys.h"
-#include "dropfiles/door_sys.h"
-#include "dropfiles/dorinfo.h"
-#include "dropfiles/drop_files.h"
-#include "dropfiles/gtuser.h"
-#include "dropfiles/pcboard_sys.h"
-#include "dropfiles/sfdoors.h"
-#include "dropfiles/userinfo.h"
-#include "dropfiles/users_sys.h"
+#include "dropfiles/drop_file_kinds.h"
 #include "output/attach_console.h"
 #include "output/screen.h"
 #include "output/screen_control.h"
@@ -55,42 +45,18 @@ void showFarewell(output::Kit& kit) {
   output::showText(kit, " ", {.newLine = true});
 }
 
+// The writer of the kind the reader stored; a kind the BBS never reads back has none.
 void writeDropFile(output::Kit& kit) {
-  auto& ds = kit.ds;
-  switch (ds.dropFileKind) {
-    case dropfiles::kPcboardSysKind:
-      dropfiles::writePcboardSys(ds, kit.sys.files);
-      break;
-    case dropfiles::kUsersSysKind:
-      dropfiles::writeUsersSys(ds, kit.sys.files, kit.sys.clock);
-      break;
-    case dropfiles::kDoorSysKind:
-      dropfiles::writeDoorSys(ds, kit.sys.files);
-      break;
-    case dropfiles::kCallInfoKind:
-      dropfiles::writeCallInfo(ds, kit.sys.files);
-      break;
-    case dropfiles::kDorInfoKind:
-      dropfiles::writeDorInfo(ds, kit.sys.files);
-      break;
-    case dropfiles::kSfDoorsKind:
-      dropfiles::writeSfDoors(ds, kit.sys.files);
-      break;
-    case dropfiles::kUserInfoKind:
-      dropfiles::writeDoorSysBesideUserInfo(ds, kit.sys.files);
-      break;
-    // CHAIN.TXT and GTUSER.BBS are only read, and no BBS reads DOOR32.SYS after the door.
-    case dropfiles::kChainTxtKind:
-    case dropfiles::kGtUserKind:
-    case dropfiles::kDoor32SysKind:
-      break;
-    default:
-      kit.sys.console.bell();
-      kit.sys.console.write("Error writing System File!!");
-      kit.sys.console.newLine();
-      delaySeconds(kit, 4);
-      break;
+  const dropfiles::DropFileKind* kind = dropfiles::kindNumbered(kit.ds.dropFileKind);
+  if (kind == nullptr) {
+    kit.sys.console.bell();
+    kit.sys.console.write("Error writing System File!!");
+    kit.sys.console.newLine();
+    delaySeconds(kit, 4);
+    return;
   }
+  if (kind->write != nullptr)
+    kind->write(kit.ds, {kit.sys.files, kit.sys.clock, kit.sys.environment});
 }
 
 // Where showText would put a text on the local screen, without a byte to the caller.

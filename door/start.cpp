@@ -7,14 +7,10 @@
 #include "door/start_notice.h"
 #include "door/time_check.h"
 #include "dropfiles/door32_sys.h"
-#include "dropfiles/dorinfo.h"
+#include "dropfiles/drop_file_kinds.h"
 #include "dropfiles/drop_files.h"
 #include "dropfiles/file_access.h"
-#include "dropfiles/gtuser.h"
 #include "dropfiles/line_file.h"
-#include "dropfiles/sfdoors.h"
-#include "dropfiles/userinfo.h"
-#include "dropfiles/users_sys.h"
 #include "errors/kit_error.h"
 #include "output/error_report.h"
 #include "output/screen.h"
@@ -32,6 +28,8 @@ constexpr int kConfigReadLine = 110;
 constexpr int kConfigLinesLine = 120;
 constexpr int kLineOpenLine = 140;
 constexpr int kDropFileNameLine = 150;
+// The local screen's width, less the column a full line would wrap the cursor from.
+constexpr size_t kListWidth = 79;
 
 void replaceFirst(std::string& text, std::string_view name, const std::string& value) {
   const size_t at = text.find(name);
@@ -56,14 +54,6 @@ std::string configPath(const std::string& tail) {
   return text::trimBlanks(tail.substr(0, tail.find(' ')));
 }
 
-// The names readDropFile tells apart, by how the path ends.
-bool namesDropFile(const std::string& path) {
-  for (std::string_view end : {"DOOR32.SYS", "PCBOARD.SYS", "USERS.SYS", "DOOR.SYS", "CALLINFO.BBS",
-                               "CHAIN.TXT", "SFDOORS.DAT", "USERINFO.DAT", "GTUSER.BBS"})
-    if (path.ends_with(end)) return true;
-  return text::contains(text::rightText(path, 12), "DORINFO");
-}
-
 // A word after the configuration file that names a drop file is this visit's drop file, so
 // that one menu entry serves every node. Any other word there (LOCAL, the interrupt option,
 // the node and socket some BBSes append to every door's command line) is none.
@@ -73,7 +63,7 @@ std::string commandLineDropFile(const std::string& tail) {
   const size_t at = tail.find_first_not_of(" \t", first);
   if (at == std::string::npos) return {};
   const std::string word = tail.substr(at, tail.find_first_of(" \t", at) - at);
-  return namesDropFile(word) ? word : std::string();
+  return dropfiles::kindNamedBy(word) != nullptr ? word : std::string();
 }
 
 void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
@@ -113,10 +103,9 @@ void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
   console.resume();
   console.bell();
   console.newLine();
-  for (const char* line :
-       {"Configuration error!  You must specify the path to one of the following:",
-        "DOOR32.SYS, USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
-        "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS."}) {
+  console.write("Configuration error!  You must specify the path to one of the following:");
+  console.newLine();
+  for (const std::string& line : dropfiles::listedKindLines(kListWidth)) {
     console.write(line);
     console.newLine();
   }
@@ -124,8 +113,7 @@ void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
   throw platform::ProgramEnd{1};
 }
 
-// Each format shows a drop file below its minimum size its own way.
-enum class SmallFileNotice { kPath, kRedPath, kRedPathThenWait };
+using dropfiles::SmallFileNotice;
 
 // Up to the given seconds; a key on the local keyboard (or a hang-up) ends the wait early.
 void waitSecondsOrKey(output::Kit& kit, int seconds) {
@@ -152,12 +140,13 @@ void waitSecondsOrKey(output::Kit& kit, int seconds) {
   throw platform::ProgramEnd{1};
 }
 
-template <typename Read>
-void runReader(output::Kit& kit, SmallFileNotice notice, Read read) {
+// A reader's refusals of the file end the door here, each the way its kind shows them.
+void runReader(output::Kit& kit, const dropfiles::DropFileKind& kind,
+               const dropfiles::LineTable& config) {
   try {
-    read();
+    kind.read(kit.ds, {kit.sys.files, kit.sys.clock, kit.sys.environment}, config);
   } catch (const dropfiles::TooSmallFile& error) {
-    refuseSmallFile(kit, error, notice);
+    refuseSmallFile(kit, error, kind.smallFile);
   } catch (const dropfiles::NoCaller&) {
     throw platform::ProgramEnd{0};
   }
@@ -192,57 +181,11 @@ dropfiles::LineTable readConfiguration(output::Kit& kit, const std::string& path
   return line;
 }
 
-// GTUSER.BBS names no port or node, so lines 5 and 6 of the configuration file do.
-void takeGtUserPortAndNode(dropfiles::DoorState& ds, const dropfiles::LineTable& config) {
-  if (config.linesInFile() >= 5) {
-    ds.comPortText = config[5];
-    ds.comPortNumber = text::textToInt16(config[5]);
-  }
-  if (config.linesInFile() >= 6) ds.nodeNumber = text::textToInt16(config[6]);
-  if (ds.comPortNumber < 1) ds.comPortNumber = 1;
-  if (ds.nodeNumber < 1) ds.nodeNumber = 1;
-}
-
-// The reader is chosen by how the path ends, in this order; the first match wins. Readers that
-// need the time or the environment get the kit's own.
+// The reader is that of the first kind that names the path (the kinds' order).
 void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
-  auto& ds = kit.ds;
-  const std::string path = ds.dropFilePath;
-  if (path.ends_with("DOOR32.SYS")) {
-    runReader(kit, SmallFileNotice::kPath,
-              [&] { dropfiles::readDoor32Sys(ds, kit.sys.files, kit.sys.clock); });
-  } else if (path.ends_with("PCBOARD.SYS")) {
-    runReader(kit, SmallFileNotice::kPath,
-              [&] { dropfiles::readPcboardSys(ds, kit.sys.files, kit.sys.environment); });
-  } else if (path.ends_with("USERS.SYS")) {
-    // A PCBOARD.SYS beside it that is too small is named without its path.
-    runReader(kit, SmallFileNotice::kPath,
-              [&] { dropfiles::readUsersSys(ds, kit.sys.files, kit.sys.environment); });
-  } else if (path.ends_with("DOOR.SYS")) {
-    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readDoorSys(ds, kit.sys.files); });
-  } else if (path.ends_with("CALLINFO.BBS")) {
-    runReader(kit, SmallFileNotice::kRedPathThenWait,
-              [&] { dropfiles::readCallInfo(ds, kit.sys.files); });
-  } else if (path.ends_with("CHAIN.TXT")) {
-    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readChainTxt(ds, kit.sys.files); });
-  } else if (text::contains(text::rightText(path, 12), "DORINFO")) {
-    runReader(kit, SmallFileNotice::kRedPath,
-              [&] { dropfiles::readDorInfo(ds, kit.sys.files, kit.sys.clock); });
-  } else if (path.ends_with("SFDOORS.DAT")) {
-    runReader(kit, SmallFileNotice::kPath,
-              [&] { dropfiles::readSfDoors(ds, kit.sys.files, kit.sys.clock); });
-  } else if (path.ends_with("USERINFO.DAT")) {
-    // The DOOR.SYS beside it carries most of the caller's record.
-    runReader(kit, SmallFileNotice::kPath,
-              [&] { dropfiles::readDoorSysBesideUserInfo(ds, kit.sys.files); });
-    runReader(kit, SmallFileNotice::kPath, [&] { dropfiles::readUserInfo(ds, kit.sys.files); });
-  } else if (path.ends_with("GTUSER.BBS")) {
-    takeGtUserPortAndNode(ds, config);
-    runReader(kit, SmallFileNotice::kPath,
-              [&] { dropfiles::readGtUser(ds, kit.sys.files, kit.sys.clock); });
-  } else {
-    refuseDropFileName(kit);
-  }
+  const dropfiles::DropFileKind* kind = dropfiles::kindNamedBy(kit.ds.dropFilePath);
+  if (kind == nullptr) refuseDropFileName(kit);
+  runReader(kit, *kind, config);
 }
 
 // DOOR32.SYS names the caller's line itself; a COMn the sysop set still comes first. A local
@@ -258,7 +201,8 @@ platform::HandedLine handedLine(const dropfiles::DoorState& ds, bool localLogon)
 void openCallersLine(output::Kit& kit, bool localLogon) {
   auto& ds = kit.ds;
   auto& line = kit.sys.line;
-  if (localLogon || ds.dropFileKind == dropfiles::kDoor32SysKind)
+  const dropfiles::DropFileKind* kind = dropfiles::kindNumbered(ds.dropFileKind);
+  if (localLogon || (kind != nullptr && kind->namesCallersLine))
     line.useWhenUnset(handedLine(ds, localLogon));
   try {
     line.open(localLogon ? 1 : ds.comPortNumber, ds.irqNumber, 8, 0, 0, 2);

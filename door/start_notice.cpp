@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dropfiles/door32_sys.h"
+#include "dropfiles/drop_file_kinds.h"
 #include "errors/kit_error.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -48,8 +49,10 @@ int callersPort(output::Kit& kit, HandedLineOf door32Line) {
     if (portNamed(kit, other)) return 0;
   const std::string& path = kit.ds.dropFilePath;
   if (path.empty()) return 0;
-  // Every kind but DOOR32.SYS puts a caller with no COMn on standard I/O.
-  if (!path.ends_with("DOOR32.SYS")) return port;
+  // Every kind but those that name the caller's line puts a caller with no COMn on standard
+  // I/O.
+  const dropfiles::DropFileKind* kind = dropfiles::kindNamedBy(path);
+  if (kind == nullptr || !kind->namesCallersLine) return port;
   return door32NamesTheLine(kit, door32Line) ? port : 0;
 }
 

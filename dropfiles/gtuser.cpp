@@ -86,4 +86,14 @@ void readGtUser(DoorState& ds, platform::FileSystem& files, const platform::Cloc
   parseGtUser(ds, readWholeFile(files, ds.dropFilePath, kReadGtUserLine), clock.now());
 }
 
+void takeGtUserPortAndNode(DoorState& ds, const LineTable& configuration) {
+  if (configuration.linesInFile() >= 5) {
+    ds.comPortText = configuration[5];
+    ds.comPortNumber = text::textToInt16(configuration[5]);
+  }
+  if (configuration.linesInFile() >= 6) ds.nodeNumber = text::textToInt16(configuration[6]);
+  if (ds.comPortNumber < 1) ds.comPortNumber = 1;
+  if (ds.nodeNumber < 1) ds.nodeNumber = 1;
+}
+
 }  // namespace dropfiles

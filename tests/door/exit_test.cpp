@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "door/door_dir.h"
+#include "dropfiles/drop_file_kinds.h"
 #include "errors/kit_error.h"
 #include "support/text_bytes.h"
 
@@ -133,7 +135,10 @@ TEST_F(ExitDoor, localCallFromTheDropFileStillSaysGoodbyeAndWritesItBack) {
 }
 
 TEST_F(ExitDoor, unknownKindIsReportedAndTheExitGoesOn) {
-  for (const int kind : {0, 11, -1}) {
+  int pastTheLast = 0;
+  for (const auto& known : dropfiles::dropFileKinds())
+    pastTheLast = std::max(pastTheLast, known.number + 1);
+  for (const int kind : {0, pastTheLast, -1}) {
     t.console.log.clear();
     t.waiter.pausedMs = 0;
     t.line.opened = true;

@@ -13,6 +13,7 @@
 #include "door/door_dir.h"
 #include "errors/kit_error.h"
 #include "platform/files.h"
+#include "support/drop_file_kinds.h"
 #include "text/text_number.h"
 
 namespace {
@@ -427,12 +428,10 @@ TEST_F(StartDoor, unknownDropFileNameIsAConfigurationError) {
     t.waiter.pausedMs = 0;
     configure(name);
     EXPECT_EQ(start(), 1) << name;
-    EXPECT_EQ(t.console.log,
-              "{bell}{nl}"
-              "Configuration error!  You must specify the path to one of the following:{nl}"
-              "DOOR32.SYS, USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,{nl}"
-              "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.{nl}")
-        << name;
+    std::string listed = "{bell}{nl}";
+    for (const std::string& line : testing_support::kConfigurationErrorLines)
+      listed += line + "{nl}";
+    EXPECT_EQ(t.console.log, listed) << name;
     EXPECT_EQ(t.waiter.pausedMs, 3000) << name;
     expectCallerToldNotSetUp(name);
   }

@@ -13,6 +13,7 @@
 #include "e2e/support/door_dir.h"
 #include "e2e/support/door_run.h"
 #include "e2e/support/texts.h"
+#include "support/drop_file_kinds.h"
 
 namespace e2e {
 namespace {
@@ -69,9 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"unknownDropFileName",
                 {"door.cfg"},
                 [](const DoorDir& dir) { dir.writeDoorCfg("DOOR.TXT"); },
-                {"Configuration error!  You must specify the path to one of the following:",
-                 "DOOR32.SYS, USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
-                 "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS."},
+                testing_support::kConfigurationErrorLines,
                 nullptr,
                 true},
         Refusal{"missingConfigurationFile",
