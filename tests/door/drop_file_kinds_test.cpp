@@ -79,6 +79,8 @@ TEST(DropFileKindRegistry, everyKindHasATestRowAndEveryRowAKind) {
   for (const DropFileKindRow& row : testing_support::dropFileKindRows()) {
     EXPECT_TRUE(rows.insert(row.kind).second) << "two rows for kind " << row.kind;
     EXPECT_NE(dropfiles::kindNumbered(row.kind), nullptr) << row.caseName;
+    // The fuzzers take the kind a path names from the rows.
+    EXPECT_EQ(testing_support::expectedKindOf(row.configured), row.kind) << row.caseName;
   }
   for (const dropfiles::DropFileKind& kind : dropfiles::dropFileKinds())
     EXPECT_TRUE(rows.contains(kind.number)) << kind.listedAs << " has no test row";

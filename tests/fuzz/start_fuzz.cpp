@@ -22,6 +22,7 @@
 #include "errors/kit_error.h"
 #include "fuzz_support.h"
 #include "platform/platform.h"
+#include "support/drop_file_kinds.h"
 #include "support/fake_platform.h"
 #include "text/text_number.h"
 
@@ -65,19 +66,7 @@ void replaceFirst(std::string& text, std::string_view name) {
   if (const size_t at = text.find(name); at != std::string::npos) text.erase(at, name.size());
 }
 
-// The drop-file kind the start-up must choose for a path, in the order it tests them.
-int expectedKind(std::string_view path) {
-  if (endsWith(path, "PCBOARD.SYS")) return 1;
-  if (endsWith(path, "USERS.SYS")) return 2;
-  if (endsWith(path, "DOOR.SYS")) return 3;
-  if (endsWith(path, "CALLINFO.BBS")) return 4;
-  if (endsWith(path, "CHAIN.TXT")) return 5;
-  if (text::contains(path.size() > 12 ? path.substr(path.size() - 12) : path, "DORINFO")) return 6;
-  if (endsWith(path, "SFDOORS.DAT")) return 7;
-  if (endsWith(path, "USERINFO.DAT")) return 8;
-  if (endsWith(path, "GTUSER.BBS")) return 9;
-  return 0;
-}
+int expectedKind(std::string_view path) { return testing_support::expectedKindOf(path); }
 
 // Where the tail's second word starts, when it names a drop file the door tells apart; npos
 // when it names none.
@@ -87,7 +76,7 @@ size_t givenDropAt(const std::string& tail) {
   const size_t at = tail.find_first_not_of(" \t", first);
   if (at == std::string::npos) return std::string::npos;
   const std::string word = tail.substr(at, tail.find_first_of(" \t", at) - at);
-  return expectedKind(word) != 0 || endsWith(word, "DOOR32.SYS") ? at : std::string::npos;
+  return expectedKind(word) != 0 ? at : std::string::npos;
 }
 
 int16_t expectedIrq(const std::string& tail, const std::string& irqVariable) {
