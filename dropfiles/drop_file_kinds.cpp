@@ -22,7 +22,9 @@ namespace {
 using Machine = DropFileMachine;
 using Config = LineTable;
 
-// Tested from the top, so a name that another one ends in would go below it.
+// Tested from the top, so a name that another one ends in would go below it. A new kind is its
+// own file pair with the reader and writer, a row here, its .cpp in the dropfiles library in
+// CMakeLists.txt, and a row in the tests' table (tests/support/drop_file_kinds.h).
 constexpr DropFileKind kKinds[] = {
     {.number = kDoor32SysKind,
      .name = "DOOR32.SYS",
