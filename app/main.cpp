@@ -9,6 +9,7 @@
 #include "game/visit.h"
 #include "output/error_report.h"
 #include "output/kit.h"
+#include "output/writer.h"
 #include "platform/signals.h"
 #include "platform/sysop_console.h"
 #include "platform/system.h"
@@ -38,9 +39,7 @@ int reportGameFailure(output::Kit& kit, const platform::SysopConsole& sysopConso
   const bool logged =
       !console.present() && dynamic_cast<const game::WrongDirectory*>(&error) == nullptr;
   if (console.present()) {
-    console.newLine();
-    console.write(text::printable(message));
-    console.newLine();
+    output::writeLocal(kit, output::LocalSteps().newLine().text(text::printable(message)).newLine());
     console.flush();
   }
   platform::writeToErrorLog(message + (logged ? " (also in GTWICK.ERR)\n" : "\n"));

@@ -6,6 +6,7 @@
 #include "output/screen.h"
 #include "output/screen_control.h"
 #include "output/status_line.h"
+#include "output/writer.h"
 #include "platform/cp437.h"
 #include "platform/terminal_console.h"
 #include "platform/unix_socket.h"
@@ -36,12 +37,12 @@ output::attach::VisitInfo visitInfo(output::Kit& kit) {
 // The console as the door has drawn it, for one console that has just attached.
 void paintWhole(output::Kit& kit) {
   auto& ds = kit.ds;
-  auto& console = kit.sys.console;
-  console.setWindow(1, output::kScreenRows);
-  console.setAttribute(output::kLightGrey, output::kBlack, false);
-  console.clear();
+  output::writeLocal(kit, output::LocalSteps()
+                              .window(1, output::kScreenRows)
+                              .attribute(output::kLightGrey, output::kBlack)
+                              .clear());
   if (ds.screenDisplayOn != -1) {
-    console.showCursor(false);
+    output::writeLocal(kit, output::LocalSteps().cursorShown(false));
     return;
   }
   const bool legend = ds.statusHelpShown != 0;

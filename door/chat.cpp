@@ -8,6 +8,7 @@
 #include "output/screen_control.h"
 #include "output/status_line.h"
 #include "output/text_output.h"
+#include "output/writer.h"
 
 namespace door {
 
@@ -43,12 +44,12 @@ void runChat(output::Kit& kit) {
   ds.chatActive = 1;
   ds.cursorRow = 3;
   ds.cursorColumn = 1;
-  kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
+  output::writeLocal(kit, output::LocalSteps().move(ds.cursorRow, ds.cursorColumn));
 
   std::string typed;
   do {
     typed = getInput(kit, 0, 0, 10, 0).text;
-    kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
+    output::writeLocal(kit, output::LocalSteps().move(ds.cursorRow, ds.cursorColumn));
   } while (typed != "\x1b");
 
   ds.inputText.clear();
@@ -65,9 +66,10 @@ void runChat(output::Kit& kit) {
   ds.chatActive = 0;
   ds.screenDisplayOn = displayBefore;
   if (displayBefore == 0) {
-    kit.sys.console.setAttribute(output::kLightGrey, output::kBlack, false);
-    kit.sys.console.setWindow(1, output::kScreenRows);
-    kit.sys.console.clear();
+    output::writeLocal(kit, output::LocalSteps()
+                                .attribute(output::kLightGrey, output::kBlack)
+                                .window(1, output::kScreenRows)
+                                .clear());
   }
   ds.suppressInputNewLine = suppressBefore;
   kit.mirror = screenBefore;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "door/input.h"
+#include "output/writer.h"
 #include "text/text_number.h"
 
 namespace door {
@@ -92,10 +93,10 @@ std::string moveTo(const CursorReport& at) {
 // probe again on either kind of terminal.
 bool showsUtf8(output::Kit& kit, const CursorReport& before) {
   auto& line = kit.sys.line;
-  line.sendString(std::string(kProbeCharacter) + std::string(kCursorQuery));
+  output::writeCaller(kit, std::string(kProbeCharacter) + std::string(kCursorQuery));
   const auto after = findCursorReport(awaitCursorReport(kit, kAnswerWaitMs));
   line.flushInput();
-  line.sendString(moveTo(before) + "\x1b[K");
+  output::writeCaller(kit, moveTo(before) + "\x1b[K");
   return after && after->row == before.row && after->column == before.column + 1;
 }
 
@@ -109,8 +110,9 @@ void detectAnsi(output::Kit& kit) {
   }
   auto& line = kit.sys.line;
   line.flushInput();
-  line.sendString(" ");
-  line.sendString(kCursorQuery);
+  // The probes are the caller's terminal's alone: neither the sysop nor the mirror sees them.
+  output::writeCaller(kit, " ");
+  output::writeCaller(kit, kCursorQuery);
   const std::string answer = awaitCursorReport(kit, kAnswerWaitMs);
   // An ANSI terminal answers with its cursor position, ESC [ row ; column R.
   if (answer.find('[') != std::string::npos) ds.ansiTerminal = -1;

@@ -10,6 +10,7 @@
 #include "output/screen.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
+#include "output/writer.h"
 #include "text/text_number.h"
 
 namespace door {
@@ -49,9 +50,8 @@ void showFarewell(output::Kit& kit) {
 void writeDropFile(output::Kit& kit) {
   const dropfiles::DropFileKind* kind = dropfiles::kindNumbered(kit.ds.dropFileKind);
   if (kind == nullptr) {
-    kit.sys.console.bell();
-    kit.sys.console.write("Error writing System File!!");
-    kit.sys.console.newLine();
+    output::writeLocal(
+        kit, output::LocalSteps().bell().text("Error writing System File!!").newLine());
     delaySeconds(kit, 4);
     return;
   }
@@ -73,9 +73,10 @@ void showLocally(output::Kit& kit, const std::string& text, int fgColor, int row
   const output::ShownText shown = output::buildShowText(
       kit, std::string_view(text), {.fgColor = fgColor, .row = row, .column = column});
   std::tie(ds.ansiColor, ds.ansiTerminal) = saved;
-  kit.sys.console.moveCursor(shownRow, shownColumn);
-  kit.sys.console.write(shown.output);
-  kit.sys.console.setAttribute(output::kWhite, output::kBlack, false);
+  output::writeLocal(kit, output::LocalSteps()
+                              .move(shownRow, shownColumn)
+                              .text(shown.output)
+                              .attribute(output::kWhite, output::kBlack));
 }
 
 }  // namespace
@@ -84,9 +85,7 @@ void exitDoor(output::Kit& kit, const std::string& farewell) {
   auto& ds = kit.ds;
   // Started with the word LOCAL there is no caller to thank and no BBS to hand a file back to.
   if (dropfiles::startedLocal(ds)) {
-    kit.sys.console.newLine();
-    kit.sys.console.write("Returning you to DOS");
-    kit.sys.console.newLine();
+    output::writeLocal(kit, output::LocalSteps().newLine().text("Returning you to DOS").newLine());
   } else {
     // A carrier lost during the farewell starts the exit again from inside showText; that
     // exit writes the drop file and ends the program, so this one never gets there.
@@ -115,7 +114,7 @@ void carrierLost(output::Kit& kit) {
     output::clearScreen(kit, 0);
     showLocally(kit, "Carrier lost ...", 12, 10, 20);
     showLocally(kit, " Loading " + kit.ds.bbsName, 11, 0, 0);
-    kit.sys.console.newLine();
+    output::writeLocal(kit, output::LocalSteps().newLine());
   }
   exitDoor(kit, "N");
 }

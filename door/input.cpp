@@ -65,14 +65,12 @@ void backspace(output::Kit& kit) {
   if (ds.inputText.empty()) return;
   // With the local display off the caller's cursor still moves back, so the model must too,
   // or the next echo would land one cell to the right of the erased one.
-  const Cell cell = ds.screenDisplayOn == -1 ? localBackspace(kit, ds.cursorRow, ds.cursorColumn)
-                                             : cellBefore(ds.cursorRow, ds.cursorColumn);
+  const Cell cell = cellBefore(ds.cursorRow, ds.cursorColumn);
   ds.cursorRow = static_cast<int16_t>(cell.row);
   ds.cursorColumn = static_cast<int16_t>(cell.column);
-  if (ds.localMode == 0) kit.sys.line.sendString("\b \b");
-  kit.mirror.feed("\b \b");
+  output::write(kit, {.to = output::shownTo(ds), .bytes = "\b \b", .local = erasedCell(cell)});
   ds.inputText.pop_back();
-  kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
+  output::writeLocal(kit, output::LocalSteps().move(ds.cursorRow, ds.cursorColumn));
 }
 
 // Moves the word being typed at the end of the row to the start of the next one.

@@ -10,12 +10,16 @@ Cell cellBefore(int row, int column) {
   return {row, column};
 }
 
+output::LocalSteps erasedCell(const Cell& cell) {
+  // Writing the blank moves the cursor on, so put it back on the erased cell.
+  output::LocalSteps steps;
+  steps.move(cell.row, cell.column).glyphs(" ").move(cell.row, cell.column);
+  return steps;
+}
+
 Cell localBackspace(output::Kit& kit, int row, int column) {
   const Cell cell = cellBefore(row, column);
-  // Writing the blank moves the cursor on, so put it back on the erased cell.
-  kit.sys.console.moveCursor(cell.row, cell.column);
-  kit.sys.console.writeGlyphs(" ");
-  kit.sys.console.moveCursor(cell.row, cell.column);
+  output::writeLocal(kit, erasedCell(cell));
   return cell;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/kit.h"
+#include "output/writer.h"
 
 namespace door {
 
@@ -13,7 +13,9 @@ struct Cell {
 // place at the top-left corner.
 Cell cellBefore(int row, int column);
 
-// On the local screen: writes a blank on the cell before (row, column) and returns that cell.
+// The local screen's steps that blank a cell and leave the cursor on it.
+output::LocalSteps erasedCell(const Cell& cell);
+// On the local screen alone: blanks the cell before (row, column) and returns that cell.
 Cell localBackspace(output::Kit& kit, int row, int column);
 
 }  // namespace door

@@ -7,6 +7,7 @@
 #include "output/screen.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
+#include "output/writer.h"
 #include "platform/files.h"
 #include "text/text_number.h"
 
@@ -68,9 +69,8 @@ void showAnimation(output::Kit& kit, const std::vector<std::string>& lines) {
   auto& ds = kit.ds;
   std::string joined;
   for (const auto& line : lines) joined += line;
-  kit.mirror.feed(joined);
-  if (ds.screenDisplayOn == -1) kit.sys.console.write(joined + "\r\n");
-  if (ds.localMode == 0) kit.sys.line.sendString(joined + std::string(1, '\0'));
+  // One unbroken block: the file's own line ends are dropped.
+  output::write(kit, output::fileText(output::shownTo(ds), joined, false));
   ds.cursorRow = static_cast<int16_t>(lines.size());
 }
 
@@ -80,12 +80,9 @@ void showPages(output::Kit& kit, const std::vector<std::string>& lines) {
   auto& ds = kit.ds;
   int counter = 1;
   for (const auto& line : lines) {
-    kit.mirror.feed(line + "\r\n");
-    if (ds.screenDisplayOn == -1) {
-      kit.sys.console.setAttribute(output::kWhite, output::kBlack, false);
-      kit.sys.console.write(line + "\r\n");
-    }
-    if (ds.localMode == 0) kit.sys.line.sendString(line + std::string(1, '\0') + "\r\n");
+    output::Output text = output::fileText(output::shownTo(ds), line, true);
+    text.local = output::LocalSteps().attribute(output::kWhite, output::kBlack).then(text.local);
+    output::write(kit, text);
     ++ds.cursorRow;
     ds.cursorColumn = 1;
     if (++counter == kLinesPerPage + 1) {

@@ -15,6 +15,7 @@
 #include "output/error_report.h"
 #include "output/screen.h"
 #include "output/screen_control.h"
+#include "output/writer.h"
 #include "platform/files.h"
 #include "text/text_number.h"
 #include "text/text_parts.h"
@@ -87,28 +88,24 @@ void setLocalMode(output::Kit& kit, const platform::WallTime& now) {
 }
 
 [[noreturn]] void refuseMissingConfigPath(output::Kit& kit) {
-  auto& console = kit.sys.console;
-  console.resume();
-  console.clear();
-  console.bell();
-  console.moveCursor(20, 20);
-  console.write("No Configuration file has been specified!");
-  console.newLine();
+  kit.sys.console.resume();
+  output::writeLocal(kit, output::LocalSteps()
+                              .clear()
+                              .bell()
+                              .move(20, 20)
+                              .text("No Configuration file has been specified!")
+                              .newLine());
   delaySeconds(kit, 3);
   throw platform::ProgramEnd{1};
 }
 
 [[noreturn]] void refuseDropFileName(output::Kit& kit) {
-  auto& console = kit.sys.console;
-  console.resume();
-  console.bell();
-  console.newLine();
-  console.write("Configuration error!  You must specify the path to one of the following:");
-  console.newLine();
-  for (const std::string& line : dropfiles::listedKindLines(kListWidth)) {
-    console.write(line);
-    console.newLine();
-  }
+  kit.sys.console.resume();
+  output::LocalSteps steps;
+  steps.bell().newLine();
+  steps.text("Configuration error!  You must specify the path to one of the following:").newLine();
+  for (const std::string& line : dropfiles::listedKindLines(kListWidth)) steps.text(line).newLine();
+  output::writeLocal(kit, steps);
   delaySeconds(kit, 3);
   throw platform::ProgramEnd{1};
 }
@@ -128,14 +125,13 @@ void waitSecondsOrKey(output::Kit& kit, int seconds) {
 
 [[noreturn]] void refuseSmallFile(output::Kit& kit, const dropfiles::TooSmallFile& error,
                                   SmallFileNotice notice) {
-  auto& console = kit.sys.console;
-  console.resume();
-  console.bell();
+  kit.sys.console.resume();
+  output::LocalSteps steps;
+  steps.bell();
   const bool red =
       notice == SmallFileNotice::kRedPath || notice == SmallFileNotice::kRedPathThenWait;
-  if (red) console.setAttribute(output::kLightRed, output::kBlack, false);
-  console.write("Error reading " + error.path());
-  console.newLine();
+  if (red) steps.attribute(output::kLightRed, output::kBlack);
+  output::writeLocal(kit, steps.text("Error reading " + error.path()).newLine());
   if (notice == SmallFileNotice::kRedPathThenWait) waitSecondsOrKey(kit, 3);
   throw platform::ProgramEnd{1};
 }
@@ -242,14 +238,14 @@ std::string commandTailFrom(int argc, const char* const* argv) {
 
 void checkDosVersion(output::Kit& kit, int major) {
   if (major >= 3) return;
-  auto& console = kit.sys.console;
-  console.resume();
-  console.bell();
-  console.clear();
-  console.newLine();
-  console.write("This program requires the use of DOS 3.x and above!!");
-  console.newLine();
-  console.bell();
+  kit.sys.console.resume();
+  output::writeLocal(kit, output::LocalSteps()
+                              .bell()
+                              .clear()
+                              .newLine()
+                              .text("This program requires the use of DOS 3.x and above!!")
+                              .newLine()
+                              .bell());
   delaySeconds(kit, 3);
   exitDoor(kit, "N");
 }

@@ -5,6 +5,7 @@
 #include "dropfiles/door32_sys.h"
 #include "dropfiles/drop_file_kinds.h"
 #include "errors/kit_error.h"
+#include "output/writer.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "text/text_parts.h"
@@ -63,7 +64,7 @@ void tellCaller(output::Kit& kit, HandedLineOf door32Line) {
   if (port == 0) return;
   try {
     line.open(port, 0, 8, 0, 0, 2);
-    line.sendString("\r\n" + std::string(kNotSetUpNotice) + "\r\n");
+    output::writeCaller(kit, "\r\n" + std::string(kNotSetUpNotice) + "\r\n");
     line.close();
   } catch (const std::exception&) {
     // The line itself is what failed; GTWICK.ERR still has the reason.

@@ -10,6 +10,7 @@
 #include "output/screen_control.h"
 #include "output/status_line.h"
 #include "output/text_output.h"
+#include "output/writer.h"
 
 namespace door {
 
@@ -53,13 +54,12 @@ void runShell(output::Kit& kit) {
   output::showText(kit, "Sysop has exited to DOS ...",
                    {.fgColor = output::kLightRed, .newLine = true});
   output::newLines(kit, 1);
-  console.setWindow(1, output::kScreenRows);
-  console.clear();
+  output::writeLocal(kit, output::LocalSteps().window(1, output::kScreenRows).clear());
   // The caller's keys wait in the line's buffer meanwhile; nothing is sent.
   console.suspend();
   kit.sys.shell.runInteractive();
   console.resume();
-  console.clear();
+  output::writeLocal(kit, output::LocalSteps().clear());
   ds.lastKeySecondOfDay = secondsOfDay(kit);
   output::clearScreen(kit, 0);
   output::newLines(kit, 2);
@@ -72,26 +72,27 @@ void runShell(output::Kit& kit) {
 
 void toggleLocalDisplay(output::Kit& kit) {
   auto& ds = kit.ds;
-  auto& console = kit.sys.console;
   if (ds.screenDisplayOn != -1) {
     ds.screenDisplayOn = -1;
-    console.setWindow(1, output::kScreenRows);
+    output::writeLocal(kit, output::LocalSteps().window(1, output::kScreenRows));
     output::blankStatusRows(kit);
-    console.setAttribute(output::kLightGrey, output::kBlack, false);
-    console.setWindow(1, output::kLastTextRow);
-    console.moveCursor(1, 1);
-    // Switching off hid the cursor; a display that is back needs it.
-    console.showCursor(true);
+    output::writeLocal(kit, output::LocalSteps()
+                                .attribute(output::kLightGrey, output::kBlack)
+                                .window(1, output::kLastTextRow)
+                                .move(1, 1)
+                                // Switching off hid the cursor; a display that is back needs it.
+                                .cursorShown(true));
     // The game's screen comes back with it, not only with the next screen the game draws.
     output::repaintScreen(kit, false, true);
     return;
   }
   ds.screenDisplayOn = 0;
-  console.setWindow(1, output::kScreenRows);
-  console.setAttribute(output::kLightGrey, output::kBlack, false);
-  console.moveCursor(1, 1);
-  console.showCursor(false);
-  console.clear();
+  output::writeLocal(kit, output::LocalSteps()
+                              .window(1, output::kScreenRows)
+                              .attribute(output::kLightGrey, output::kBlack)
+                              .move(1, 1)
+                              .cursorShown(false)
+                              .clear());
 }
 
 }  // namespace

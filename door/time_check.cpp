@@ -7,6 +7,7 @@
 #include "door/exit.h"
 #include "output/status_line.h"
 #include "output/text_output.h"
+#include "output/writer.h"
 
 namespace door {
 
@@ -121,7 +122,7 @@ void checkTime(output::Kit& kit, int32_t& lastActivity) {
     exitDoor(kit, "Y");
   }
 
-  kit.sys.console.moveCursor(ds.cursorRow, ds.cursorColumn);
+  output::writeLocal(kit, output::LocalSteps().move(ds.cursorRow, ds.cursorColumn));
   const int window = idleRefreshWindowOf(idle);
   if (window >= 0 && idleRefreshApplies(kit) && !idleRefreshDone(kit, lastActivity, window) &&
       refreshIdlePort(kit)) {

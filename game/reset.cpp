@@ -5,13 +5,16 @@
 #include "game/item_reader.h"
 #include "output/screen_control.h"
 #include "output/text_output.h"
+#include "output/writer.h"
 #include "platform/files.h"
 
 namespace game {
 
 namespace {
 
-void say(output::Kit& kit, const std::string& message) { kit.sys.console.write(message + "\r\n"); }
+void say(output::Kit& kit, const std::string& message) {
+  output::writeLocal(kit, output::LocalSteps().text(message + "\r\n"));
+}
 
 // A missing file is no error and only gets a notice on the local console.
 void deleteGameFile(output::Kit& kit, const std::string& name) {
@@ -24,7 +27,7 @@ float monthOf(const std::string& date) { return numberValue(date.substr(0, 2)); 
 
 void resetAll(output::Kit& kit) {
   std::string today = platform::dateText(kit.sys.clock.now());
-  kit.sys.console.clear();
+  output::writeLocal(kit, output::LocalSteps().clear());
   say(kit, "Resetting Sprizzle! Please wait......");
   // Another node may be in the middle of a visit; wait until it has put its files down.
   platform::DirectoryLock lock = lockGameDirectory(kit.sys.files);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "output/screen.h"
+#include "output/writer.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "text/text_number.h"
@@ -14,19 +15,17 @@ namespace {
 constexpr const char* kErrorLog = "GTWICK.ERR";
 
 void showLocally(Kit& kit, int errorNumber, const std::string& path) {
-  auto& console = kit.sys.console;
-  console.setAttribute(kLightRed, kBlack, true);
-  console.bell();
-  console.newLine();
-  console.write(errorText(errorNumber));
-  console.setAttribute(kWhite, kBlack, false);
-  console.write("  Aborting.......");
-  console.newLine();
-  if (!path.empty()) {
-    console.write("  File: " + text::printable(path));
-    console.newLine();
-  }
-  console.bell();
+  LocalSteps steps;
+  steps.attribute(kLightRed, kBlack, true)
+      .bell()
+      .newLine()
+      .text(errorText(errorNumber))
+      .attribute(kWhite, kBlack)
+      .text("  Aborting.......")
+      .newLine();
+  if (!path.empty()) steps.text("  File: " + text::printable(path)).newLine();
+  steps.bell();
+  writeLocal(kit, steps);
 }
 
 // Before the caller's line is open, the door's own terminal may still be the caller's: a BBS
@@ -165,7 +164,7 @@ void reportError(Kit& kit, const errors::KitError& error) {
   kit.sys.console.resume();
   const bool shownLocally = !terminalMayBeTheCallers(kit);
   // Failures of the door control are shown on a cleared local text window.
-  if (shownLocally) kit.sys.console.clear();
+  if (shownLocally) writeLocal(kit, LocalSteps().clear());
   report(kit, shownLocally, error.errorNumber(), error.errorLine(), error.path());
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "output/screen.h"
+#include "output/writer.h"
 #include "text/text_number.h"
 
 namespace output {
@@ -27,12 +28,12 @@ int16_t toField(int value) {
 // 25, so the status rows never scroll the screen.
 class Painter {
  public:
-  explicit Painter(platform::Console& console) : console_(console) {}
+  explicit Painter(LocalSteps& steps) : steps_(steps) {}
 
   void at(int row, int column) {
     row_ = row;
     column_ = column;
-    console_.moveCursor(row, column);
+    steps_.move(row, column);
   }
   // A column of the current row; one past its end counts as not fitting.
   void atColumn(int column) {
@@ -43,13 +44,13 @@ class Painter {
     else
       column_ = 81;  // nothing more fits on the screen
   }
-  void colour(int fg, int bg, bool blink = false) { console_.setAttribute(fg, bg, blink); }
+  void colour(int fg, int bg, bool blink = false) { steps_.attribute(fg, bg, blink); }
   void put(std::string_view text) {
     if (text.empty()) return;
     if (column_ > 1 && static_cast<int>(text.size()) > 81 - column_ && row_ < 25) at(row_ + 1, 1);
     const size_t room = static_cast<size_t>(std::max(0, 81 - column_));
     std::string_view shown = text.substr(0, std::min(text.size(), room));
-    if (!shown.empty()) console_.writeGlyphs(shown);
+    if (!shown.empty()) steps_.glyphs(shown);
     column_ += static_cast<int>(shown.size());
   }
   // Blanks from the current column up to and including `column`.
@@ -59,7 +60,7 @@ class Painter {
   int column() const { return column_; }
 
  private:
-  platform::Console& console_;
+  LocalSteps& steps_;
   int row_ = 1;
   int column_ = 1;
 };
@@ -150,11 +151,10 @@ void drawStatisticsRow(Kit& kit, Painter& p) {
   p.put(clockText(kit));
 }
 
-void restoreTextWindow(Kit& kit) {
-  auto& console = kit.sys.console;
-  console.setWindow(1, kLastTextRow);
-  console.setAttribute(kLightGrey, kBlack, false);
-  console.moveCursor(kit.ds.cursorRow, kit.ds.cursorColumn);
+void restoreTextWindow(const Kit& kit, LocalSteps& steps) {
+  steps.window(1, kLastTextRow)
+      .attribute(kLightGrey, kBlack)
+      .move(kit.ds.cursorRow, kit.ds.cursorColumn);
 }
 
 std::string keyLegend(int dropFileKind) {
@@ -165,9 +165,9 @@ std::string keyLegend(int dropFileKind) {
          kArrowRight + " = Add Level     " + kArrowLeft + " = Subtract Level ";
 }
 
-void drawKeyLegend(Kit& kit) {
+void drawKeyLegend(const Kit& kit, LocalSteps& steps) {
   const auto& ds = kit.ds;
-  Painter p(kit.sys.console);
+  Painter p(steps);
   p.at(24, 1);
   p.colour(kYellow, kRed);
   p.put(nodeText(ds.nodeNumber));
@@ -201,15 +201,18 @@ void computeMinutes(Kit& kit) {
   ds.timeLeftMinutes = toField(left < 1 ? 0 : left);
 }
 
-void blankStatusRows(Kit& kit) {
-  auto& console = kit.sys.console;
+LocalSteps blankedStatusRows() {
   const std::string blanks(kScreenColumns, ' ');
-  console.setAttribute(kBlack, kLightGrey, false);
-  console.moveCursor(kStatusTopRow, 1);
-  console.writeGlyphs(blanks);
-  console.moveCursor(kScreenRows, 1);
-  console.writeGlyphs(blanks);
+  LocalSteps steps;
+  steps.attribute(kBlack, kLightGrey)
+      .move(kStatusTopRow, 1)
+      .glyphs(blanks)
+      .move(kScreenRows, 1)
+      .glyphs(blanks);
+  return steps;
 }
+
+void blankStatusRows(Kit& kit) { writeLocal(kit, blankedStatusRows()); }
 
 bool statusLineShown(const Kit& kit) {
   return kit.sys.console.present() && kit.ds.screenDisplayOn == -1;
@@ -219,40 +222,44 @@ void statusLine(Kit& kit, int& mode) {
   computeMinutes(kit);
   auto& ds = kit.ds;
   if (ds.screenDisplayOn != -1) return;
-  kit.sys.console.setWindow(1, kScreenRows);
+  // The status rows are the console's alone: drawn in the whole screen's window, which is
+  // then narrowed to the text rows again.
+  LocalSteps steps;
+  steps.window(1, kScreenRows);
   if (ds.statusHelpShown != 0) {
     ds.statusHelpShown = 0;
     mode = 1;
   }
-  Painter p(kit.sys.console);
+  Painter p(steps);
   if (mode == 1) {
     // A full redraw starts from blank rows, so no figure of a longer earlier one is left over.
-    blankStatusRows(kit);
+    steps.then(blankedStatusRows());
     drawCallerRow(kit, p);
     drawStatisticsRow(kit, p);
   } else if (mode == 2) {
     drawTimeFigures(kit, p);
   }
-  restoreTextWindow(kit);
+  restoreTextWindow(kit, steps);
+  writeLocal(kit, steps);
 }
 
 void toggleStatusHelp(Kit& kit) {
   auto& ds = kit.ds;
-  auto& console = kit.sys.console;
   if (ds.statusHelpShown == 0) {
     ds.statusHelpShown = 1;
     if (ds.screenDisplayOn != -1) return;
-    console.setWindow(1, kScreenRows);
-    blankStatusRows(kit);
-    drawKeyLegend(kit);
+    LocalSteps steps;
+    steps.window(1, kScreenRows).then(blankedStatusRows());
+    drawKeyLegend(kit, steps);
     if (ds.cursorRow > kLastTextRow) ds.cursorRow = kLastTextRow;
-    restoreTextWindow(kit);
-    console.showCursor(true);
+    restoreTextWindow(kit, steps);
+    steps.cursorShown(true);
+    writeLocal(kit, steps);
     return;
   }
   ds.statusHelpShown = 0;
   if (ds.screenDisplayOn != -1) return;
-  console.showCursor(true);
+  writeLocal(kit, LocalSteps().cursorShown(true));
   // Its full redraw blanks the legend's rows first.
   statusLine(kit, 1);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "output/writer.h"
 #include "text/text_number.h"
 
 namespace output {
@@ -221,18 +222,14 @@ void showText(Kit& kit, std::string_view text, const TextOptions& options) {
 
 void showText(Kit& kit, const Markup& text, const TextOptions& options) {
   ShownText shown = buildShowText(kit, text, options);
-  // The caller's copy goes first, so that an echo never waits behind the console's or the
-  // mirror's work.
-  if (kit.ds.localMode == 0)
-    kit.sys.line.sendString(options.bell ? shown.output + '\a' : shown.output);
-  kit.mirror.feed(shown.output);
-  if (kit.ds.screenDisplayOn == -1) {
-    kit.sys.console.moveCursor(shown.row, shown.column);
-    kit.sys.console.write(shown.output);
-  }
+  Output out{.to = shownTo(kit.ds), .bytes = std::move(shown.output)};
+  if (options.bell) out.callerEnd = "\a";
+  out.local.move(shown.row, shown.column).output();
+  write(kit, out);
   if (kit.ds.localMode == 0) pollCarrierEvent(kit);
   if (options.newLine) newLines(kit, 1);
-  kit.sys.console.setAttribute(kWhite, kBlack, false);
+  // Whatever the local display, the console's colour goes back to the door's plain text.
+  writeLocal(kit, LocalSteps().attribute(kWhite, kBlack));
   kit.ds.literalText = 0;
 }
 
@@ -246,19 +243,16 @@ void newLines(Kit& kit, int count) {
   if (count < 1) return;
   auto& ds = kit.ds;
   for (int i = 0; i < count; ++i) {
-    kit.mirror.feed(ds.crlf);
-    if (ds.localMode == 0) {
-      kit.sys.line.sendString(ds.crlf);
-      pollCarrierEvent(kit);
-    }
-    if (ds.screenDisplayOn == -1) kit.sys.console.newLine();
+    Output lineEnd{.to = shownTo(ds), .bytes = ds.crlf};
+    lineEnd.local.newLine();
+    write(kit, lineEnd);
+    if (ds.localMode == 0) pollCarrierEvent(kit);
     ++ds.cursorRow;
     if (ds.cursorRow > kLastTextRow) {
       // Past the last text row the caller gets one more line end, except after a lone Enter,
-      // and the model stays on that row.
+      // and the model stays on that row. The line itself sends nothing when none is open.
       if (ds.inputText != "\r") {
-        kit.mirror.feed(ds.crlf);
-        kit.sys.line.sendString(ds.crlf);
+        write(kit, {.to = Target::kCaller | Target::kMirror, .bytes = ds.crlf});
         pollCarrierEvent(kit);
       }
       ds.cursorRow = kLastTextRow;
