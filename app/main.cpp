@@ -39,7 +39,8 @@ int reportGameFailure(output::Kit& kit, const platform::SysopConsole& sysopConso
   const bool logged =
       !console.present() && dynamic_cast<const game::WrongDirectory*>(&error) == nullptr;
   if (console.present()) {
-    output::writeLocal(kit, output::LocalSteps().newLine().text(text::printable(message)).newLine());
+    output::writeLocal(kit,
+                       output::LocalSteps().newLine().text(text::printable(message)).newLine());
     console.flush();
   }
   platform::writeToErrorLog(message + (logged ? " (also in GTWICK.ERR)\n" : "\n"));

@@ -50,8 +50,8 @@ void showFarewell(output::Kit& kit) {
 void writeDropFile(output::Kit& kit) {
   const dropfiles::DropFileKind* kind = dropfiles::kindNumbered(kit.ds.dropFileKind);
   if (kind == nullptr) {
-    output::writeLocal(
-        kit, output::LocalSteps().bell().text("Error writing System File!!").newLine());
+    output::writeLocal(kit,
+                       output::LocalSteps().bell().text("Error writing System File!!").newLine());
     delaySeconds(kit, 4);
     return;
   }

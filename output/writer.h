@@ -23,9 +23,7 @@ class Targets {
     joined.bits_ = bits_ | other.bits_;
     return joined;
   }
-  constexpr bool has(Target target) const {
-    return (bits_ & static_cast<unsigned>(target)) != 0;
-  }
+  constexpr bool has(Target target) const { return (bits_ & static_cast<unsigned>(target)) != 0; }
 
  private:
   unsigned bits_ = 0;
@@ -56,8 +54,18 @@ class LocalSteps {
   LocalSteps& then(const LocalSteps& more);
   bool empty() const { return steps_.empty(); }
 
-  enum class Kind { kOutput, kText, kGlyphs, kMove, kAttribute, kWindow, kCursor, kClear, kNewLine,
-                    kBell };
+  enum class Kind {
+    kOutput,
+    kText,
+    kGlyphs,
+    kMove,
+    kAttribute,
+    kWindow,
+    kCursor,
+    kClear,
+    kNewLine,
+    kBell
+  };
   struct Step {
     Kind kind = Kind::kOutput;
     int first = 0;

@@ -57,11 +57,10 @@ struct Machine {
     line.opened = true;
     console.mirror = &kit.mirror;
     line.onSend = [this] {
-      log.entries += "caller(console " + std::string(console.written.empty() ? "empty" : "has it") +
-                     ", mirror " +
-                     (kit.mirror.repaint(1, 1).find("Hello") != std::string::npos ? "has it"
-                                                                                  : "empty") +
-                     ");";
+      log.entries +=
+          "caller(console " + std::string(console.written.empty() ? "empty" : "has it") +
+          ", mirror " +
+          (kit.mirror.repaint(1, 1).find("Hello") != std::string::npos ? "has it" : "empty") + ");";
     };
   }
   SharedLog log;
@@ -155,11 +154,11 @@ TEST(Writer, eachTargetsOwnPartIsGivenOnceAndGoesNowhereElse) {
   // The caller's end (a bell) is the caller's only; a placed mirror copy and the console's
   // steps are theirs only.
   Machine m;
-  output::Output out{.to = output::Target::kCaller | output::Target::kConsole |
-                           output::Target::kMirror,
-                     .bytes = "Hello",
-                     .callerEnd = "\a",
-                     .mirrorBytes = "\x1b[5;7HHello"};
+  output::Output out{
+      .to = output::Target::kCaller | output::Target::kConsole | output::Target::kMirror,
+      .bytes = "Hello",
+      .callerEnd = "\a",
+      .mirrorBytes = "\x1b[5;7HHello"};
   out.local.move(3, 4).output().newLine();
   output::write(m.kit, out);
   EXPECT_EQ(m.line.sent, "Hello\a");
