@@ -17,6 +17,7 @@
 #include "output/screen_control.h"
 #include "output/writer.h"
 #include "platform/files.h"
+#include "platform/line_choice.h"
 #include "text/text_number.h"
 #include "text/text_parts.h"
 
@@ -188,10 +189,7 @@ void readDropFile(output::Kit& kit, const dropfiles::LineTable& config) {
 // logon from a BBS (any kind's) is a caller the BBS relays on standard I/O, whatever the ports
 // say: only LOCAL on the command line is the sysop at the door's own keyboard.
 platform::HandedLine handedLine(const dropfiles::DoorState& ds, bool localLogon) {
-  using Kind = platform::HandedLine::Kind;
-  if (localLogon) return {Kind::kStandardIo, -1, true};
-  if (ds.commType == dropfiles::kDoor32Telnet) return {Kind::kTelnetNegotiated, ds.commHandle};
-  return {Kind::kDescriptor, ds.commHandle};
+  return platform::handedLineFor(ds.commType, ds.commHandle, localLogon);
 }
 
 void openCallersLine(output::Kit& kit, bool localLogon) {

@@ -30,12 +30,7 @@ bool door32NamesTheLine(output::Kit& kit, HandedLineOf door32Line) {
     return false;
   }
   if (text::trimBlanks(peek.userName).empty()) return false;
-  // A BBS's local logon relays its caller on standard I/O, whatever the handle says.
-  if (peek.commType == dropfiles::kDoor32Local) {
-    kit.sys.line.useWhenUnset({platform::HandedLine::Kind::kStandardIo, -1});
-  } else {
-    kit.sys.line.useWhenUnset(door32Line(peek));
-  }
+  kit.sys.line.useWhenUnset(door32Line(peek));
   return true;
 }
 

@@ -31,8 +31,7 @@ bool idleRefreshDone(const output::Kit& kit, int32_t lastActivity, int window) {
 // Only a device the door opens itself has a port to wake: not standard I/O, not a descriptor
 // the BBS handed over (a socket), not a device that is the door's own terminal.
 bool idleRefreshApplies(const output::Kit& kit) {
-  const auto& line = kit.sys.line;
-  return kit.ds.localMode == 0 && line.isDevice() && !line.sharesStandardIo();
+  return kit.ds.localMode == 0 && kit.sys.line.refreshesWhenIdle();
 }
 
 // The status line's refreshes fall on the seconds divisible by 30 or 181. Where no status

@@ -5,6 +5,7 @@
 #include "dropfiles/door_state.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/line_choice.h"
 
 namespace dropfiles {
 
@@ -12,9 +13,9 @@ inline constexpr int kDoor32SysKind = 10;
 inline constexpr int kDoor32SysLines = 11;
 
 // What line 1 of DOOR32.SYS says the caller is on.
-inline constexpr int kDoor32Local = 0;
-inline constexpr int kDoor32Serial = 1;
-inline constexpr int kDoor32Telnet = 2;
+inline constexpr int kDoor32Local = platform::kCommLocal;
+inline constexpr int kDoor32Serial = platform::kCommSerial;
+inline constexpr int kDoor32Telnet = platform::kCommTelnet;
 
 // A DOOR32.SYS, from its bytes, into the record; `now` stands in for the logon time the format
 // does not give. A file of fewer than 11 lines is Input Past End, a number the door needs that

@@ -45,7 +45,7 @@ class DamagedHandle : public std::runtime_error {
 // in through a 2048-byte receive buffer, bytes out, and carrier watch. On this platform port
 // n is whatever the environment variable COMn names: "stdio" (the default), a device path,
 // "fd:N" for an inherited, connected descriptor, or "telnet:N" for one on which the door
-// speaks telnet itself.
+// speaks telnet itself (platform/line_choice.h maps each onto its transport).
 class Line {
  public:
   virtual ~Line() = default;
@@ -69,6 +69,9 @@ class Line {
   // True when the line is a device the door opens itself (a serial port, a pseudo-terminal),
   // not standard I/O or a descriptor handed over by the BBS.
   virtual bool isDevice() const = 0;
+  // True when an idle line is closed and opened again now and then, to wake a port that went
+  // deaf: a device the door opens itself, and not the door's own terminal under another name.
+  virtual bool refreshesWhenIdle() const { return isDevice() && !sharesStandardIo(); }
   // From now on every byte sent is taken as the PC character set and reaches the caller in
   // UTF-8, for a terminal that shows UTF-8. Kept when the line is closed and opened again.
   virtual void sendUtf8(bool on) = 0;

@@ -1,17 +1,15 @@
 #include "platform/serial_line.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/descriptor.h"
-#include "platform/files.h"
+#include "platform/line_choice.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -22,37 +20,6 @@ namespace {
 const Clock& systemClock() {
   static const SystemClock clock;
   return clock;
-}
-
-constexpr std::string_view kDescriptorPrefix = "fd:";
-constexpr std::string_view kTelnetPrefix = "telnet:";
-
-// "fd:N" or "telnet:N" with N all digits, the prefix `prefix` characters long; -1 otherwise.
-int descriptorNumber(const std::string& value, size_t prefix) {
-  const std::string digits = value.substr(prefix);
-  if (digits.empty() || digits.size() > 9) return -1;
-  int fd = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return -1;
-    fd = fd * 10 + (c - '0');
-  }
-  return fd;
-}
-
-// Bytes pass unchanged both ways, and nothing is read as a signal or flow-control character;
-// speed and framing stay as the BBS set them.
-void makeRaw(termios& mode, int flowControl) {
-  mode.c_iflag &=
-      ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
-  mode.c_oflag &= ~OPOST;
-  mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  mode.c_cflag |= CREAD;
-  // Closing must never drop DTR: the caller stays connected for the BBS.
-  mode.c_cflag &= ~HUPCL;
-  if (flowControl == 2) mode.c_cflag |= CRTSCTS;
-  // With O_NONBLOCK an empty read says EAGAIN only when VMIN is not 0.
-  mode.c_cc[VMIN] = 1;
-  mode.c_cc[VTIME] = 0;
 }
 
 }  // namespace
@@ -67,34 +34,18 @@ SerialLine::~SerialLine() { close(); }
 
 void SerialLine::open(int port, int, int, int, long, int flowControl) {
   close();
-  kind_ = Kind::kNone;
-  raised_ = hungUp_ = throttled_ = modemLines_ = hasSavedMode_ = sharesStandardIo_ = false;
-  savedFlags_ = -1;
+  transport_.reset();
+  raised_ = hungUp_ = throttled_ = modemLines_ = sharesStandardIo_ = false;
   if (port <= 0) return;
 
-  const std::string operation = "open COM" + std::to_string(port);
-  const auto configured = environment_.get("COM" + std::to_string(port));
-  const bool unset = !configured || configured->empty();
-  const std::string value = unset ? "stdio" : *configured;
-  negotiates_ = true;
-  if (handed_ && (unset || handed_->overridesPorts)) {
-    openHanded();
-  } else if (value == "stdio") {
-    kind_ = Kind::kStandardIo;
-    openStandardIo();
-  } else if (value.starts_with(kDescriptorPrefix)) {
-    kind_ = Kind::kDescriptor;
-    openDescriptor(value, kDescriptorPrefix.size(), operation);
-  } else if (value.starts_with(kTelnetPrefix)) {
-    kind_ = Kind::kTelnet;
-    openDescriptor(value, kTelnetPrefix.size(), operation);
-  } else {
-    kind_ = Kind::kDevice;
-    openDevice(value, operation, flowControl);
-  }
+  const std::string name = "COM" + std::to_string(port);
+  const LineChoice choice = chooseLine(environment_.get(name), handed_);
+  transport_ = openTransport(choice, "open " + name, {terminal_, *this, telnet_, flowControl});
+  inputFd_ = transport_->inputFd();
+  outputFd_ = transport_->outputFd();
   // Whatever names the door's own standard input or output is the caller's, never the
   // sysop's keyboard: a caller must not reach the sysop keys or the shell.
-  sharesStandardIo_ = kind_ == Kind::kStandardIo || sameOpenFile(inputFd_, terminal_.inputFd()) ||
+  sharesStandardIo_ = transport_->usesStandardIo() || sameOpenFile(inputFd_, terminal_.inputFd()) ||
                       sameOpenFile(inputFd_, terminal_.outputFd());
   if (sharesStandardIo_) {
     terminal_.handToCaller();
@@ -105,122 +56,14 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   int bits = 0;
   modemLines_ = ::ioctl(inputFd_, TIOCMGET, &bits) == 0;
   open_ = true;
-  if (kind_ == Kind::kTelnet && negotiates_)
-    startTelnet();
-  else if (kind_ == Kind::kTelnet)
-    takeOverTelnet();
-  else
-    telnetFd_ = -1;
-}
-
-void SerialLine::openHanded() {
-  const HandedLine line = *handed_;
-  // A handle that names no inherited descriptor (-1 among them) means the caller is on the
-  // door's own standard input and output, and so do 0, 1 and 2, which are those. Every
-  // descriptor the door opens itself is close-on-exec, so one without that flag came from the
-  // BBS.
-  const int flags = line.fd <= 2 ? -1 : ::fcntl(line.fd, F_GETFD);
-  if (line.kind == HandedLine::Kind::kStandardIo || flags < 0 || (flags & FD_CLOEXEC) != 0) {
-    kind_ = Kind::kStandardIo;
-    openStandardIo();
-    return;
-  }
-  // A regular file or a pipe would be written into and read as keys: refused before either.
-  if (!isSocketOrTerminal(line.fd)) throw DamagedHandle(line.fd);
-  kind_ = line.kind == HandedLine::Kind::kDescriptor ? Kind::kDescriptor : Kind::kTelnet;
-  negotiates_ = line.kind != HandedLine::Kind::kTelnetNegotiated;
-  takeDescriptor(line.fd, "open the drop file's line", "descriptor " + std::to_string(line.fd));
-}
-
-void SerialLine::takeOverTelnet() {
-  // Opened again on the same socket: the decoder keeps its place in the stream.
-  if (telnetFd_ == inputFd_) return;
-  telnet_.reset();
-  telnetFd_ = inputFd_;
-}
-
-void SerialLine::startTelnet() {
-  // Opened again on the same socket: the caller has answered already.
-  if (telnet_.started() && telnetFd_ == inputFd_) return;
-  telnet_.reset();
-  telnetFd_ = inputFd_;
-  sendRaw(telnet_.start());
-}
-
-void SerialLine::openStandardIo() {
-  inputFd_ = terminal_.inputFd();
-  outputFd_ = terminal_.outputFd();
-  terminal_.handToCaller();
-  terminal_.enterRawMode();
-  // A blocking write to a caller who stops reading would wait past every limit; the mode the
-  // BBS gave is put back on close. F_GETFL and F_SETFL fail only for a descriptor that is not
-  // open, which the first read or write then reports as a lost line.
-  savedFlags_ = ::fcntl(outputFd_, F_GETFL);
-  if (savedFlags_ >= 0) ::fcntl(outputFd_, F_SETFL, savedFlags_ | O_NONBLOCK);
-}
-
-void SerialLine::openDevice(const std::string& path, const std::string& operation,
-                            int flowControl) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw IoError(errno, operation, path);
-  termios mode{};
-  // Not a terminal at all (a FIFO): used as it is.
-  if (tcgetattr(fd, &mode) == 0) {
-    savedMode_ = mode;
-    savedMode_.c_cflag &= ~HUPCL;
-    hasSavedMode_ = true;
-    makeRaw(mode, flowControl);
-    if (tcsetattr(fd, TCSANOW, &mode) != 0) {
-      const int error = errno;
-      ::close(fd);
-      throw IoError(error, operation, path);
-    }
-    // A pseudo-terminal has no modem lines; that is no failure.
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    ::ioctl(fd, TIOCMBIS, &lines);
-  }
-  inputFd_ = outputFd_ = fd;
-}
-
-void SerialLine::openDescriptor(const std::string& value, size_t prefix,
-                                const std::string& operation) {
-  const int fd = descriptorNumber(value, prefix);
-  if (fd < 0) throw IoError(EINVAL, operation, value);
-  takeDescriptor(fd, operation, value);
-}
-
-void SerialLine::takeDescriptor(int fd, const std::string& operation, const std::string& value) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0) throw IoError(errno, operation, value);
-  // A blocking descriptor would let one write wait on a caller who stops reading for ever.
-  if (::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) throw IoError(errno, operation, value);
-  savedFlags_ = flags;
-  inputFd_ = outputFd_ = fd;
+  transport_->begin();
 }
 
 void SerialLine::close() {
   forgetPolled();
   if (!open_) return;
   if (throttled_) throttle(false);
-  // Putting back what the door changed is best effort: a line that refuses is gone already, and
-  // the door is leaving it either way.
-  switch (kind_) {
-    case Kind::kDevice:
-      if (hasSavedMode_) tcsetattr(inputFd_, TCSANOW, &savedMode_);
-      ::close(inputFd_);
-      break;
-    case Kind::kDescriptor:
-    case Kind::kTelnet:
-      // The descriptor is the BBS's: it stays open, in the mode it came in.
-      ::fcntl(inputFd_, F_SETFL, savedFlags_);
-      break;
-    case Kind::kStandardIo:
-      if (savedFlags_ >= 0) ::fcntl(outputFd_, F_SETFL, savedFlags_);
-      // Raw mode stays until the terminal is restored at exit, so that what the caller types
-      // while the line is closed for a moment is not echoed by the terminal.
-    case Kind::kNone:
-      break;
-  }
+  transport_->close();
   open_ = false;
   inputFd_ = outputFd_ = -1;
   head_ = count_ = 0;
@@ -228,33 +71,31 @@ void SerialLine::close() {
 
 bool SerialLine::isOpen() const { return open_; }
 
-bool SerialLine::usesStandardIo() const { return kind_ == Kind::kStandardIo; }
+bool SerialLine::usesStandardIo() const { return transport_ && transport_->usesStandardIo(); }
+
+bool SerialLine::isDevice() const { return transport_ && transport_->isDevice(); }
+
+// A device that is the door's own terminal under another name is not the door's to close.
+bool SerialLine::refreshesWhenIdle() const {
+  return transport_ && transport_->refreshesWhenIdle() && !sharesStandardIo();
+}
 
 void SerialLine::pump() {
   if (!open_ || hungUp_ || throttled_ || input_ == Input::kEmpty || count_ == kBufferSize) return;
   char chunk[kBufferSize];
   const size_t room = kBufferSize - count_;
-  size_t got = 0;
   const bool polled = input_ == Input::kReadable;
-  const ReadOutcome outcome =
-      polled ? readReady(inputFd_, chunk, room, got) : readAvailable(inputFd_, chunk, room, got);
-  if (outcome == ReadOutcome::kEnded) {
+  const Receipt receipt = transport_->receive(chunk, room, polled);
+  if (receipt.outcome == ReadOutcome::kEnded) {
     hungUp_ = true;
     return;
   }
   // After the waiter's poll, a read that took less than it could found the queue empty, and
   // what comes next wakes the next wait. Otherwise ask before reading again: a read on
   // standard input, which may be blocking, must never wait.
-  input_ = polled && outcome == ReadOutcome::kData && got < room ? Input::kEmpty : Input::kAsk;
-  if (kind_ == Kind::kTelnet) {
-    // Decoding never makes more bytes than it was given, so the data still fits.
-    const TelnetDecoded decoded = telnet_.feed(std::string_view(chunk, got));
-    store(decoded.data.data(), decoded.data.size());
-    // The BBS negotiated before the door started; an answer of ours could undo what it agreed.
-    if (negotiates_) sendRaw(decoded.replies);
-  } else {
-    store(chunk, got);
-  }
+  input_ = polled && receipt.outcome == ReadOutcome::kData && receipt.taken < room ? Input::kEmpty
+                                                                                   : Input::kAsk;
+  store(chunk, receipt.kept);
   if (count_ > kHighMark) throttle(true);
 }
 
@@ -293,19 +134,14 @@ void SerialLine::flushInput() {
     // A refused flush leaves old bytes that the next prompt reads as typing: harmless.
     tcflush(inputFd_, TCIFLUSH);
   } else {
-    // A socket or pipe has no flush: read away what is there now, a bounded amount.
+    // A socket or pipe has no flush: read away what is there now, a bounded amount. Through
+    // the transport, so that telnet still answers the negotiation among the discarded bytes
+    // and keeps its place in the stream.
     char chunk[4096];
-    size_t got = 0;
     for (int i = 0; i < 16; ++i) {
-      const ReadOutcome r = readAvailable(inputFd_, chunk, sizeof chunk, got);
+      const ReadOutcome r = transport_->receive(chunk, sizeof chunk, false).outcome;
       if (r == ReadOutcome::kEnded) hungUp_ = true;
       if (r != ReadOutcome::kData) break;
-      // The caller's negotiation among the discarded bytes is still answered, and the
-      // decoder keeps its place in the stream.
-      if (kind_ == Kind::kTelnet) {
-        const std::string replies = telnet_.feed(std::string_view(chunk, got)).replies;
-        if (negotiates_) sendRaw(replies);
-      }
     }
   }
   if (throttled_) throttle(false);
@@ -358,30 +194,24 @@ void SerialLine::sendString(std::string_view bytes) {
     return;
   }
   // UTF-8 never holds the byte 255, so telnet's doubling finds nothing more to do after it.
-  const std::string translated = utf8_ ? cp437ToUtf8(bytes) : std::string();
-  const std::string_view out = utf8_ ? std::string_view(translated) : bytes;
-  if (kind_ == Kind::kTelnet)
-    sendRaw(TelnetCodec::encode(out));
+  if (utf8_)
+    transport_->send(cp437ToUtf8(bytes));
   else
-    sendRaw(out);
+    transport_->send(bytes);
 }
 
-void SerialLine::sendRaw(std::string_view bytes) {
-  if (!open_ || hungUp_ || bytes.empty()) return;
-  const auto stop = [this] {
-    if (carrierLost()) return true;
-    if (!giveUp_ || askingGiveUp_) return false;
-    askingGiveUp_ = true;
-    const bool giveUp = giveUp_();
-    askingGiveUp_ = false;
-    return giveUp;
-  };
-  const WriteOutcome outcome = writeAll(outputFd_, bytes, stop, kStalledLineSeconds * 1000LL,
-                                        [this] { return clock_.monotonicMs(); });
-  if (outcome != WriteOutcome::kWritten) {
-    hungUp_ = true;
-    raised_ = true;
-  }
+bool SerialLine::stopSending() {
+  if (carrierLost()) return true;
+  if (!giveUp_ || askingGiveUp_) return false;
+  askingGiveUp_ = true;
+  const bool giveUp = giveUp_();
+  askingGiveUp_ = false;
+  return giveUp;
+}
+
+void SerialLine::sendFailed() {
+  hungUp_ = true;
+  raised_ = true;
 }
 
 bool SerialLine::outputUnsent() {

@@ -1,34 +1,27 @@
 #pragma once
 
-#include <termios.h>
-
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/line.h"
 #include "platform/platform.h"
-#include "platform/telnet_codec.h"
+#include "platform/telnet_filter.h"
 #include "platform/terminal.h"
+#include "platform/transport.h"
 
 namespace platform {
 
-// The caller's line on Linux. Port n is what the environment variable COMn names:
-//   "stdio" (the default)  the door's standard input and output;
-//   a device path          a serial port or one end of a pseudo-terminal, raw 8-bit, RTS/CTS,
-//                          speed and framing as the BBS left them, DTR kept on close;
-//   "fd:N"                 an inherited, already connected descriptor (a socket), every byte
-//                          passed as it is, for a BBS that speaks telnet itself;
-//   "telnet:N"             an inherited raw telnet socket: the door speaks telnet on it, asks
-//                          for 8-bit bytes and its own echo, answers the caller's negotiation
-//                          and keeps commands out of the data.
-// With COMn unset, the line the drop file handed over (useWhenUnset) is used, else "stdio".
-// The interrupt line, data bits, parity and rate of open() have no meaning here: the BBS has
-// set the line up already.
-class SerialLine : public Line {
+// The caller's line on Linux: what every kind of line does (the receive buffer and its
+// flow-control marks, carrier watch, the waiter's hooks, the character-set translation),
+// over the transport that port n's COMn setting or the drop file's handed line chooses
+// (platform/line_choice.h). The interrupt line, data bits, parity and rate of open() have no
+// meaning here: the BBS has set the line up already.
+class SerialLine : public Line, private LineWatch {
  public:
   static constexpr size_t kBufferSize = 2048;
   // Above the high mark the kernel is no longer drained, so that its flow control holds the
@@ -46,7 +39,8 @@ class SerialLine : public Line {
   void useWhenUnset(const HandedLine& line) override { handed_ = line; }
   bool usesStandardIo() const override;
   bool sharesStandardIo() const override { return open_ && sharesStandardIo_; }
-  bool isDevice() const override { return kind_ == Kind::kDevice; }
+  bool isDevice() const override;
+  bool refreshesWhenIdle() const override;
   void sendUtf8(bool on) override { utf8_ = on; }
   void flushInput() override;
   bool dataWaiting() override;
@@ -66,19 +60,14 @@ class SerialLine : public Line {
   size_t buffered() const { return count_; }
 
  private:
-  enum class Kind { kNone, kStandardIo, kDevice, kDescriptor, kTelnet };
+  // What the transport asks while it sends.
+  bool stopSending() override;
+  int64_t nowMs() const override { return clock_.monotonicMs(); }
+  bool lineGone() const override { return !open_ || hungUp_; }
+  void sendFailed() override;
 
-  void openStandardIo();
-  void openDevice(const std::string& path, const std::string& operation, int flowControl);
-  void openDescriptor(const std::string& value, size_t prefix, const std::string& operation);
-  void openHanded();
-  void takeDescriptor(int fd, const std::string& operation, const std::string& value);
-  void startTelnet();
-  void takeOverTelnet();
   void pump();
   void store(const char* bytes, size_t size);
-  // Writes bytes as they are; a failed write is a line that is gone.
-  void sendRaw(std::string_view bytes);
   void throttle(bool on);
   bool modemCarrierLow() const;
 
@@ -87,10 +76,10 @@ class SerialLine : public Line {
   const Clock& clock_;
   std::function<bool()> giveUp_;
   bool askingGiveUp_ = false;
-  Kind kind_ = Kind::kNone;
   std::optional<HandedLine> handed_;
-  // On kTelnet: whether the door negotiates itself, or the BBS did before the door started.
-  bool negotiates_ = true;
+  // The transport of the last open, kept after close for what it says about the line.
+  std::unique_ptr<Transport> transport_;
+  TelnetSession telnet_;
   bool open_ = false;
   bool raised_ = false;
   bool hungUp_ = false;
@@ -104,16 +93,8 @@ class SerialLine : public Line {
   Input input_ = Input::kAsk;
   int inputFd_ = -1;
   int outputFd_ = -1;
-  // Whether the device answers TIOCMGET, so it has a carrier-detect line to watch.
+  // Whether the line answers TIOCMGET, so it has a carrier-detect line to watch.
   bool modemLines_ = false;
-  bool hasSavedMode_ = false;
-  termios savedMode_{};
-  int savedFlags_ = -1;
-
-  // Kept while the line is closed and opened again on the same socket (the idle refresh), so
-  // that the caller is not asked again and a sequence cut by the close still decodes.
-  TelnetCodec telnet_;
-  int telnetFd_ = -1;
 
   std::array<unsigned char, kBufferSize> buffer_{};
   size_t head_ = 0;
