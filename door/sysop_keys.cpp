@@ -5,7 +5,7 @@
 #include "door/chat.h"
 #include "door/exit.h"
 #include "door/time_check.h"
-#include "dropfiles/pcboard_sys.h"
+#include "dropfiles/drop_file_kinds.h"
 #include "output/screen.h"
 #include "output/screen_control.h"
 #include "output/status_line.h"
@@ -30,11 +30,10 @@ void toggleAndShowLegend(output::Kit& kit, int16_t& flag) {
   output::toggleStatusHelp(kit);
 }
 
-// Only the PCBOARD.SYS and USERS.SYS kinds carry this flag back to the BBS.
+// Only some kinds carry this flag back to the BBS.
 void toggleSysopFlag(output::Kit& kit, const char* letter) {
   auto& ds = kit.ds;
-  if (ds.dropFileKind != dropfiles::kPcboardSysKind && ds.dropFileKind != dropfiles::kUsersSysKind)
-    return;
+  if (!dropfiles::carriesSysopFlag(ds.dropFileKind)) return;
   ds.sysopFlagText = ds.sysopFlagText == letter ? " " : letter;
   if (ds.screenDisplayOn == -1) output::statusLine(kit, 1);
 }

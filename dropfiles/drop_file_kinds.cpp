@@ -35,7 +35,8 @@ constexpr DropFileKind kKinds[] = {
                 const Config&) { readDoor32Sys(ds, m.files, m.clock); },
      .write = nullptr,  // no BBS reads it after the door
      .smallFile = SmallFileNotice::kPath,
-     .namesCallersLine = true},
+     .namesCallersLine = true,
+     .carriesSysopFlag = false},
     {.number = kPcboardSysKind,
      .name = "PCBOARD.SYS",
      .test = NameTest::kEnding,
@@ -45,7 +46,8 @@ constexpr DropFileKind kKinds[] = {
                 const Config&) { readPcboardSys(ds, m.files, m.environment); },
      .write = [](DoorState& ds, const Machine& m) { writePcboardSys(ds, m.files); },
      .smallFile = SmallFileNotice::kPath,
-     .namesCallersLine = false},
+     .namesCallersLine = false,
+     .carriesSysopFlag = true},
     // A PCBOARD.SYS beside it that is too small is named without its path.
     {.number = kUsersSysKind,
      .name = "USERS.SYS",
@@ -56,7 +58,8 @@ constexpr DropFileKind kKinds[] = {
                 const Config&) { readUsersSys(ds, m.files, m.environment); },
      .write = [](DoorState& ds, const Machine& m) { writeUsersSys(ds, m.files, m.clock); },
      .smallFile = SmallFileNotice::kPath,
-     .namesCallersLine = false},
+     .namesCallersLine = false,
+     .carriesSysopFlag = true},
     {.number = kDoorSysKind,
      .name = "DOOR.SYS",
      .test = NameTest::kEnding,
@@ -65,7 +68,8 @@ constexpr DropFileKind kKinds[] = {
      .read = [](DoorState& ds, const Machine& m, const Config&) { readDoorSys(ds, m.files); },
      .write = [](DoorState& ds, const Machine& m) { writeDoorSys(ds, m.files); },
      .smallFile = SmallFileNotice::kPath,
-     .namesCallersLine = false},
+     .namesCallersLine = false,
+     .carriesSysopFlag = false},
     {.number = kCallInfoKind,
      .name = "CALLINFO.BBS",
      .test = NameTest::kEnding,
@@ -74,7 +78,8 @@ constexpr DropFileKind kKinds[] = {
      .read = [](DoorState& ds, const Machine& m, const Config&) { readCallInfo(ds, m.files); },
      .write = [](DoorState& ds, const Machine& m) { writeCallInfo(ds, m.files); },
      .smallFile = SmallFileNotice::kRedPathThenWait,
-     .namesCallersLine = false},
+     .namesCallersLine = false,
+     .carriesSysopFlag = false},
     {.number = kChainTxtKind,
      .name = "CHAIN.TXT",
      .test = NameTest::kEnding,
@@ -83,7 +88,8 @@ constexpr DropFileKind kKinds[] = {
      .read = [](DoorState& ds, const Machine& m, const Config&) { readChainTxt(ds, m.files); },
      .write = nullptr,  // only read
      .smallFile = SmallFileNotice::kPath,
-     .namesCallersLine = false},
+     .namesCallersLine = false,
+     .carriesSysopFlag = false},
     {.number = kDorInfoKind,
      .name = "DORINFO",
      .test = NameTest::kWithinLastTwelve,
@@ -93,7 +99,8 @@ constexpr DropFileKind kKinds[] = {
                 const Config&) { readDorInfo(ds, m.files, m.clock); },
      .write = [](DoorState& ds, const Machine& m) { writeDorInfo(ds, m.files); },
      .smallFile = SmallFileNotice::kRedPath,
-     .namesCallersLine = false},
+     .namesCallersLine = false,
+     .carriesSysopFlag = false},
     {.number = kSfDoorsKind,
      .name = "SFDOORS.DAT",
      .test = NameTest::kEnding,
@@ -103,7 +110,8 @@ constexpr DropFileKind kKinds[] = {
                 const Config&) { readSfDoors(ds, m.files, m.clock); },
      .write = [](DoorState& ds, const Machine& m) { writeSfDoors(ds, m.files); },
      .smallFile = SmallFileNotice::kPath,
-     .namesCallersLine = false},
+     .namesCallersLine = false,
+     .carriesSysopFlag = false},
     // The DOOR.SYS beside it carries most of the caller's record, and is what goes back.
     {.number = kUserInfoKind,
      .name = "USERINFO.DAT",
@@ -117,7 +125,8 @@ constexpr DropFileKind kKinds[] = {
          },
      .write = [](DoorState& ds, const Machine& m) { writeDoorSysBesideUserInfo(ds, m.files); },
      .smallFile = SmallFileNotice::kPath,
-     .namesCallersLine = false},
+     .namesCallersLine = false,
+     .carriesSysopFlag = false},
     {.number = kGtUserKind,
      .name = "GTUSER.BBS",
      .test = NameTest::kEnding,
@@ -130,7 +139,8 @@ constexpr DropFileKind kKinds[] = {
          },
      .write = nullptr,  // only read
      .smallFile = SmallFileNotice::kPath,
-     .namesCallersLine = false},
+     .namesCallersLine = false,
+     .carriesSysopFlag = false},
 };
 
 // The names in their listed places, each but the last two followed by a comma.
@@ -181,6 +191,11 @@ std::vector<std::string> listedKindLines(size_t width) {
     }
   }
   return lines;
+}
+
+bool carriesSysopFlag(int number) {
+  const DropFileKind* kind = kindNumbered(number);
+  return kind != nullptr && kind->carriesSysopFlag;
 }
 
 }  // namespace dropfiles

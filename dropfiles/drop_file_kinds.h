@@ -42,6 +42,9 @@ struct DropFileKind {
   SmallFileNotice smallFile;
   // The file says which line the caller is on (a descriptor or socket the BBS hands over).
   bool namesCallersLine;
+  // The file carries the sysop's flag back to the BBS: the status line shows it, and the
+  // sysop's keys set it.
+  bool carriesSysopFlag;
 
   bool names(std::string_view path) const;
 };
@@ -59,5 +62,8 @@ const DropFileKind* kindNumbered(int number);
 // The list of names that follows "Configuration error!": every kind once, in its listed
 // place, "or" before the last, wrapped at blanks to lines of at most `width` characters.
 std::vector<std::string> listedKindLines(size_t width);
+
+// Whether the kind a reader stored carries the sysop's flag (none before any drop file).
+bool carriesSysopFlag(int number);
 
 }  // namespace dropfiles

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "dropfiles/drop_file_kinds.h"
 #include "output/screen.h"
 #include "output/writer.h"
 #include "text/text_number.h"
@@ -123,7 +124,7 @@ void drawCallerRow(Kit& kit, Painter& p) {
   p.put("(" + ds.connectSpeedText + (reliable ? "E" : "") + ") " + ds.userName);
   drawTitle(ds, p);
   putMinutes(p, 24, ds.minutesUsed);
-  if (ds.dropFileKind == 1 || ds.dropFileKind == 2) {
+  if (dropfiles::carriesSysopFlag(ds.dropFileKind)) {
     p.colour(kBlack, kLightGrey, true);
     p.at(24, 74);
     p.put(ds.sysopFlagText);
@@ -158,7 +159,7 @@ void restoreTextWindow(const Kit& kit, LocalSteps& steps) {
 }
 
 std::string keyLegend(int dropFileKind) {
-  if (dropFileKind == 1 || dropFileKind == 2)
+  if (dropfiles::carriesSysopFlag(dropFileKind))
     return std::string("ALT-N = NEXT   ALT-X = DOS    ") + kArrowUp + " = Time+   " + kArrowDown +
            " = Time-   " + kArrowRight + " = Level+   " + kArrowLeft + " = Level-";
   return std::string(" ") + kArrowUp + " = Add Time     " + kArrowDown + " = Subtract Time     " +
