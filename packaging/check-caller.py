@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""Plays a caller through one short Sprizzle visit, for the packaging checks.
+"""Plays a caller through one short visit of Sprizzle or of an example door, for the packaging
+checks.
 
-The caller answers the door's ANSI query, presses Enter through the opening screens, quits
-with Q at the command prompt, answers N to the top-ten question and waits for the farewell.
+In Sprizzle (--door sprizzle, the default) the caller answers the door's ANSI query, presses
+Enter through the opening screens, quits with Q at the command prompt, answers N to the
+top-ten question and waits for the farewell. In hello-door the caller answers the query, waits
+to be greeted by the name the drop file gives (--name), presses a key and waits for the
+farewell. In wall-door the caller answers the query, waits for the line with markup characters
+the check planted on the wall to be shown as written, adds the line "wall line of NAME" and
+waits for the thanks and the farewell.
 
 Usage:
   check-caller.py [--timeout S] [--transcript FILE] pty -- COMMAND [ARG]...
@@ -16,6 +22,7 @@ Usage:
       opens the terminal device PATH, the caller's end of a null-modem pair
 
 For pty and pipes it also waits for COMMAND to end and exits with 3 when its status is not 0.
+--name NAME is the caller's name as the drop file gives it (hello-door and wall-door).
 Exit status 0: the farewell came; 1: a step timed out; 2: usage; 3: the door ended badly.
 Standard library only.
 """
@@ -32,7 +39,7 @@ import time
 import tty
 
 # What the caller waits for, and what it types once it has seen it.
-STEPS = [
+SPRIZZLE_STEPS = [
     ("the ANSI query", [b"\x1b[6n"], b"\x1b[1;1R"),
     ("the opening screen", [b"to Continue"], b"\r"),
     ("the plays-per-day screen", [b"times today!", b"to Continue"], b"\r"),
@@ -41,15 +48,33 @@ STEPS = [
     ("the farewell", [b"Thank you for using"], b""),
 ]
 
+# The line with markup characters that the check plants on the wall before the visit: every
+# character of it must reach the caller, none read as a colour.
+PLANTED_WALL_LINE = b"ANN: Ann|Marie| %^X^"
+
+
+def steps_for(door, name):
+    if door == "sprizzle":
+        return SPRIZZLE_STEPS
+    query = ("the ANSI query", [b"\x1b[6n"], b"\x1b[1;1R")
+    farewell = ("the farewell", [b"Thank you for using"], b"")
+    if door == "hello-door":
+        return [query, ("the greeting", [b"Hello, " + name + b"!"], b""),
+                ("the key prompt", [b"to go back to the"], b"x"), farewell]
+    return [query, ("the planted line, as written", [PLANTED_WALL_LINE], b""),
+            ("the line prompt", [b"Your line"], b"wall line of " + name + b"\r"),
+            ("the thanks", [b"it is on the wall"], b""), farewell]
+
 
 class Caller:
-    def __init__(self, read_fd, write_fd, deadline_seconds, transcript):
+    def __init__(self, read_fd, write_fd, args):
+        self.steps = steps_for(args.door, args.name.encode("cp437"))
         self.read_fd = read_fd
         self.write_fd = write_fd
-        self.step_seconds = deadline_seconds
+        self.step_seconds = args.timeout
         self.received = b""
         self.seen = 0  # what the steps so far have used up
-        self.transcript = transcript
+        self.transcript = args.transcript
         self.ended = False
 
     def pump(self, seconds):
@@ -92,7 +117,7 @@ class Caller:
             self.pump(0.1)
 
     def visit(self):
-        for name, markers, answer in STEPS:
+        for name, markers, answer in self.steps:
             if not self.wait_for(markers):
                 tail = self.received[-400:].decode("cp437", "replace")
                 say("timed out waiting for %s; last bytes received: %r" % (name, tail))
@@ -117,13 +142,13 @@ def run_on_pty(command, args):
     door = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
                             start_new_session=True)
     os.close(slave)
-    return finish(door, Caller(master, master, args.timeout, args.transcript), args)
+    return finish(door, Caller(master, master, args), args)
 
 
 def run_on_pipes(command, args):
     door = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL)
-    caller = Caller(door.stdout.fileno(), door.stdin.fileno(), args.timeout, args.transcript)
+    caller = Caller(door.stdout.fileno(), door.stdin.fileno(), args)
     return finish(door, caller, args)
 
 
@@ -156,7 +181,7 @@ def run_on_tcp(host, port, args):
             time.sleep(0.1)
     connection.setblocking(True)
     fd = connection.fileno()
-    caller = Caller(fd, fd, args.timeout, args.transcript)
+    caller = Caller(fd, fd, args)
     ok = caller.visit()
     caller.drain(10 if ok else 0)
     say("the door closed the connection" if caller.ended else "the connection stayed open")
@@ -173,7 +198,9 @@ def run_on_device(path, args):
         time.sleep(0.1)
     fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
     raw_terminal(fd)
-    caller = Caller(fd, fd, args.timeout, args.transcript)
+    # The door is started only once the caller's end is open (the check waits for this line).
+    say("opened %s" % path)
+    caller = Caller(fd, fd, args)
     ok = caller.visit()
     caller.drain(2 if ok else 0)
     os.close(fd)
@@ -186,9 +213,15 @@ def main():
                         help="seconds to wait for each screen (default 30)")
     parser.add_argument("--transcript", type=argparse.FileType("wb"),
                         help="write every byte the door sent to this file")
+    parser.add_argument("--door", choices=["sprizzle", "hello-door", "wall-door"],
+                        default="sprizzle", help="the door played (default sprizzle)")
+    parser.add_argument("--name", default="",
+                        help="the caller's name as the drop file gives it")
     parser.add_argument("mode", choices=["pty", "pipes", "tcp", "device"])
     parser.add_argument("rest", nargs=argparse.REMAINDER)
     args = parser.parse_args()
+    if args.door != "sprizzle" and not args.name:
+        parser.error("--door %s needs --name" % args.door)
     rest = args.rest[1:] if args.rest[:1] == ["--"] else args.rest
     if args.mode in ("pty", "pipes"):
         if not rest:
