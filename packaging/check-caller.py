@@ -28,6 +28,8 @@ Standard library only.
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import os
 import pty
 import select
@@ -53,6 +55,73 @@ SPRIZZLE_STEPS = [
 PLANTED_WALL_LINE = b"ANN: Ann|Marie| %^X^"
 
 
+class ScreenCell(ctypes.Structure):
+    # libvterm's VTermScreenCell: the characters, the width, the attribute bits, the colours.
+    _fields_ = [("chars", ctypes.c_uint32 * 6), ("width", ctypes.c_char),
+                ("attrs", ctypes.c_uint32), ("fg", ctypes.c_uint8 * 4),
+                ("bg", ctypes.c_uint8 * 4)]
+
+
+class ScreenPos(ctypes.Structure):
+    _fields_ = [("row", ctypes.c_int), ("col", ctypes.c_int)]
+
+
+def screen_of(data, rows=25, cols=80):
+    """The 80 x 25 screen the bytes draw on an ANSI terminal (libvterm): for every row a list
+    of (character, look), the look being the cell's colours and attribute bits."""
+    vterm = ctypes.CDLL(ctypes.util.find_library("vterm") or "libvterm.so.0")
+    vterm.vterm_new.restype = ctypes.c_void_p
+    vterm.vterm_obtain_screen.restype = ctypes.c_void_p
+    vterm.vterm_obtain_screen.argtypes = [ctypes.c_void_p]
+    vterm.vterm_set_utf8.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    vterm.vterm_screen_reset.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    vterm.vterm_input_write.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t]
+    vterm.vterm_screen_get_cell.argtypes = [ctypes.c_void_p, ScreenPos,
+                                            ctypes.POINTER(ScreenCell)]
+    vterm.vterm_free.argtypes = [ctypes.c_void_p]
+    terminal = vterm.vterm_new(rows, cols)
+    vterm.vterm_set_utf8(terminal, 0)
+    screen = vterm.vterm_obtain_screen(terminal)
+    vterm.vterm_screen_reset(screen, 1)
+    vterm.vterm_input_write(terminal, data, len(data))
+    picture = []
+    cell = ScreenCell()
+    for row in range(rows):
+        line = []
+        for col in range(cols):
+            vterm.vterm_screen_get_cell(screen, ScreenPos(row, col), ctypes.byref(cell))
+            line.append((chr(cell.chars[0]) if cell.chars[0] else " ",
+                         (bytes(cell.fg), bytes(cell.bg), cell.attrs)))
+        picture.append(line)
+    vterm.vterm_free(terminal)
+    return picture
+
+
+def planted_line_on_screen(received):
+    """Whether the caller's screen, as drawn so far, shows the planted line as written and in
+    one look: markup read in it would drop characters or colour a span."""
+    wanted = PLANTED_WALL_LINE.decode("ascii")
+    for line in screen_of(received):
+        text = "".join(character for character, _ in line)
+        at = text.find(wanted)
+        if at >= 0:
+            looks = {look for _, look in line[at:at + len(wanted)]}
+            if len(looks) == 1:
+                return None
+            return "the planted line is on the screen in %d different looks" % len(looks)
+    return "the screen shows no row with %r" % wanted
+
+
+def greeted_on_screen(name):
+    """Whether the caller's screen, as drawn so far, greets the caller by name on row 2."""
+    wanted = "Hello, %s!" % name.decode("cp437")
+
+    def check(received):
+        row = "".join(character for character, _ in screen_of(received)[1]).rstrip()
+        return None if row == wanted else "row 2 of the screen is %r, not %r" % (row, wanted)
+    return check
+
+
 def steps_for(door, name):
     if door == "sprizzle":
         return SPRIZZLE_STEPS
@@ -60,9 +129,12 @@ def steps_for(door, name):
     farewell = ("the farewell", [b"Thank you for using"], b"")
     if door == "hello-door":
         return [query, ("the greeting", [b"Hello, " + name + b"!"], b""),
-                ("the key prompt", [b"to go back to the"], b"x"), farewell]
+                ("the key prompt", [b"to go back to the"], b"x", greeted_on_screen(name)),
+                farewell]
+    # The wall as the caller sees it when asked for a line is judged from its picture.
     return [query, ("the planted line, as written", [PLANTED_WALL_LINE], b""),
-            ("the line prompt", [b"Your line"], b"wall line of " + name + b"\r"),
+            ("the line prompt", [b"Your line"], b"wall line of " + name + b"\r",
+             planted_line_on_screen),
             ("the thanks", [b"it is on the wall"], b""), farewell]
 
 
@@ -117,12 +189,16 @@ class Caller:
             self.pump(0.1)
 
     def visit(self):
-        for name, markers, answer in self.steps:
+        for name, markers, answer, *check in self.steps:
             if not self.wait_for(markers):
                 tail = self.received[-400:].decode("cp437", "replace")
                 say("timed out waiting for %s; last bytes received: %r" % (name, tail))
                 return False
             say("saw %s" % name)
+            wrong = check[0](self.received[:self.seen]) if check else None
+            if wrong:
+                say(wrong)
+                return False
             self.type(answer)
         return True
 
