@@ -4,9 +4,9 @@ checks.
 
 In Sprizzle (--door sprizzle, the default) the caller answers the door's ANSI query, presses
 Enter through the opening screens, quits with Q at the command prompt, answers N to the
-top-ten question and waits for the farewell. In hello-door the caller answers the query, waits
+top-ten question and waits for the farewell. In hello-door the caller answers the queries, waits
 to be greeted by the name the drop file gives (--name), presses a key and waits for the
-farewell. In wall-door the caller answers the query, waits for the line with markup characters
+farewell. In wall-door the caller answers the queries, waits for the line with markup characters
 the check planted on the wall to be shown as written, adds the line "wall line of NAME" and
 waits for the thanks and the farewell.
 
@@ -53,6 +53,8 @@ SPRIZZLE_STEPS = [
 # The line with markup characters that the check plants on the wall before the visit: every
 # character of it must reach the caller, none read as a colour.
 PLANTED_WALL_LINE = b"ANN: Ann|Marie| %^X^"
+
+CURSOR_QUERY = b"\x1b[6n"
 
 
 class ScreenCell(ctypes.Structure):
@@ -125,7 +127,8 @@ def greeted_on_screen(name):
 def steps_for(door, name):
     if door == "sprizzle":
         return SPRIZZLE_STEPS
-    query = ("the ANSI query", [b"\x1b[6n"], b"\x1b[1;1R")
+    # Every cursor query is answered as it comes (Caller.pump), as a terminal does.
+    query = ("the ANSI query", [CURSOR_QUERY], b"")
     farewell = ("the farewell", [b"Thank you for using"], b"")
     if door == "hello-door":
         return [query, ("the greeting", [b"Hello, " + name + b"!"], b""),
@@ -148,6 +151,9 @@ class Caller:
         self.seen = 0  # what the steps so far have used up
         self.transcript = args.transcript
         self.ended = False
+        # The example doors' caller answers every cursor query; Sprizzle's only the first.
+        self.answer_every_query = args.door != "sprizzle"
+        self.answered = 0
 
     def pump(self, seconds):
         ready, _, _ = select.select([self.read_fd], [], [], seconds)
@@ -161,6 +167,9 @@ class Caller:
             self.ended = True
             return
         self.received += chunk
+        while self.answer_every_query and self.received.count(CURSOR_QUERY) > self.answered:
+            os.write(self.write_fd, b"\x1b[1;1R")
+            self.answered += 1
         if self.transcript:
             self.transcript.write(chunk)
             self.transcript.flush()
