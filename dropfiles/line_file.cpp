@@ -10,13 +10,21 @@ namespace {
 
 constexpr char kEndOfFile = 0x1a;  // Ctrl-Z: DOS text files may end with it
 
+// The first CR or LF from pos, else npos: one look at each byte (find_first_of asks the
+// two-byte set once per byte).
+size_t lineEnd(std::string_view data, size_t pos) {
+  for (; pos < data.size(); ++pos)
+    if (data[pos] == '\r' || data[pos] == '\n') return pos;
+  return std::string_view::npos;
+}
+
 void checkIsText(std::string_view data, const std::string& path, int errorLine) {
   if (data.find('\0') != std::string_view::npos)
     throw errors::KitError(errors::kInputPastEnd, errorLine, path,
                            path + " holds a NUL byte: it is not a text file");
   int number = 1;
   for (size_t pos = 0; pos < data.size(); ++number) {
-    size_t end = data.find_first_of("\r\n", pos);
+    size_t end = lineEnd(data, pos);
     if (end == std::string_view::npos) end = data.size();
     if (end - pos > kLongestLine)
       throw errors::KitError(errors::kInputPastEnd, errorLine, path,
@@ -42,7 +50,7 @@ LineTable parseLines(std::string_view bytes, int count, AtEnd atEnd, const std::
       throw errors::KitError(errors::kInputPastEnd, errorLine, path,
                              "the file ends before line " + std::to_string(read + 1));
     }
-    size_t end = data.find_first_of("\r\n", pos);
+    size_t end = lineEnd(data, pos);
     std::string_view line = data.substr(pos, end == std::string_view::npos ? end : end - pos);
     if (end == std::string_view::npos)
       pos = data.size();

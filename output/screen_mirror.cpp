@@ -1,6 +1,7 @@
 #include "output/screen_mirror.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace output {
@@ -31,10 +32,21 @@ std::string sgr(int fg, int bg, bool blink) {
 
 }  // namespace
 
+ScreenMirror::Rows& ScreenMirror::rows() {
+  if (blank_) {
+    new (&cells_.rows) Rows();
+    blank_ = false;
+  }
+  return cells_.rows;
+}
+
 void ScreenMirror::erase(int fromRow, int fromColumn, int toRow, int toColumn) {
+  // Blanks in the resting colours on a blank screen change nothing.
+  if (blank_ && pen_.bg == 0) return;
+  Rows& cells = rows();
   for (int r = fromRow; r <= toRow; ++r)
     for (int c = (r == fromRow ? fromColumn : 1); c <= (r == toRow ? toColumn : kColumns); ++c)
-      cells_[r - 1][c - 1] = Cell{' ', 7, pen_.bg, false};
+      cells[r - 1][c - 1] = Cell{' ', 7, pen_.bg, false};
 }
 
 void ScreenMirror::lineFeed() {
@@ -43,8 +55,10 @@ void ScreenMirror::lineFeed() {
     return;
   }
   // The caller's screen scrolls; the mirror keeps its text rows in step.
-  std::rotate(cells_.begin(), cells_.begin() + 1, cells_.end());
-  cells_[kRows - 1].fill(Cell{' ', 7, pen_.bg, false});
+  if (blank_ && pen_.bg == 0) return;
+  Rows& cells = rows();
+  std::rotate(cells.begin(), cells.begin() + 1, cells.end());
+  cells[kRows - 1].fill(Cell{' ', 7, pen_.bg, false});
 }
 
 void ScreenMirror::put(uint8_t ch) {
@@ -53,7 +67,7 @@ void ScreenMirror::put(uint8_t ch) {
     column_ = 1;
     lineFeed();
   }
-  cells_[row_ - 1][column_ - 1] = Cell{ch, pen_.fg, pen_.bg, pen_.blink};
+  rows()[row_ - 1][column_ - 1] = Cell{ch, pen_.fg, pen_.bg, pen_.blink};
   if (column_ < kColumns)
     ++column_;
   else
@@ -153,10 +167,11 @@ std::string ScreenMirror::repaint(int row, int column) const {
   std::string out;
   bool penSet = false;
   Cell pen;
-  for (int r = 1; r <= kRows; ++r) {
+  // A blank screen paints no cell.
+  for (int r = 1; r <= (blank_ ? 0 : kRows); ++r) {
     int next = 0;  // the column the terminal's cursor stands at on this row, 0 when unknown
     for (int c = 1; c <= kColumns; ++c) {
-      const Cell& cell = cells_[r - 1][c - 1];
+      const Cell& cell = cells_.rows[r - 1][c - 1];
       if (cell.ch == ' ' && cell.bg == 0) continue;
       if (next != c) out += "\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "H";
       // A blank shows only its background, so it keeps whatever foreground is set.

@@ -34,12 +34,23 @@ class ScreenMirror {
     bool operator==(const Cell&) const = default;
   };
 
+  using Rows = std::array<std::array<Cell, kColumns>, kRows>;
+
+  // The cells, with every one of them set from here on.
+  Rows& rows();
   void erase(int fromRow, int fromColumn, int toRow, int toColumn);
   void sequence(char final, std::string_view parameters);
   void put(uint8_t ch);
   void lineFeed();
 
-  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  // Not set until something other than blanks in the resting colours goes on the screen
+  // (blank_ until then): a start that only clears the screen writes none of its 1840 cells
+  // before the caller's first byte. A copy copies the bytes as they are.
+  union Cells {
+    Cells() {}
+    Rows rows;
+  } cells_;
+  bool blank_ = true;
   Cell pen_{};
   int row_ = 1, column_ = 1;
   int savedRow_ = 1, savedColumn_ = 1;

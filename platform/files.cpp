@@ -77,14 +77,15 @@ IoError notRegular(const std::string& operation, const std::string& dosPath, mod
                  std::string("not a regular file (") + kindOfSpecialFile(mode) + ")");
 }
 
-void refuseUnlessRegular(int fd, const std::string& operation, const std::string& dosPath) {
+// Returns the file's size.
+off_t refuseUnlessRegular(int fd, const std::string& operation, const std::string& dosPath) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
     throw IoError(e, operation, dosPath);
   }
-  if (S_ISREG(st.st_mode)) return;
+  if (S_ISREG(st.st_mode)) return st.st_size;
   ::close(fd);
   // A directory keeps the C library's own error, which the kit reports as DOS did.
   if (S_ISDIR(st.st_mode)) throw IoError(EISDIR, operation, dosPath);
@@ -237,28 +238,39 @@ IoError SystemFileSystem::openError(int errnoValue, const std::string& operation
 }
 
 // Without O_NONBLOCK an open of a FIFO waits for a writer, before any time limit can run.
-int SystemFileSystem::openForReading(const std::string& path, const std::string& dosPath) {
+int SystemFileSystem::openForReading(const std::string& path, const std::string& dosPath,
+                                     off_t* size) {
   const int fd = openFile(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) throw openError(errno, "opening", dosPath, path);
-  refuseUnlessRegular(fd, "reading", dosPath);
+  const off_t found = refuseUnlessRegular(fd, "reading", dosPath);
+  if (size != nullptr) *size = found;
   return fd;
 }
 
 std::string SystemFileSystem::readFile(const std::string& dosPath) {
-  const int fd = openForReading(resolvePath(dosPath), dosPath);
+  off_t size = 0;
+  const int fd = openForReading(resolvePath(dosPath), dosPath, &size);
+  // Read straight into the text, a piece at a time: the first one byte longer than the file
+  // was at its open, so that a read shorter than its piece, the end of a regular file, ends
+  // a file that did not grow after one read instead of two.
+  constexpr size_t kPiece = 65536;
+  size_t piece = std::min(static_cast<size_t>(std::max<off_t>(size, 0)) + 1, kPiece);
   std::string bytes;
-  char buf[65536];
+  size_t done = 0;
   for (;;) {
-    const ssize_t n = readSome(fd, buf, sizeof buf, static_cast<off_t>(bytes.size()));
+    bytes.resize(done + piece);
+    const ssize_t n = readSome(fd, bytes.data() + done, piece, static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       const int e = errno;
       ::close(fd);
       throw IoError(e, "reading", dosPath);
     }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < piece) break;
+    piece = kPiece;
   }
+  bytes.resize(done);
   // Closing a descriptor that was only read from cannot lose anything; its result is moot.
   ::close(fd);
   return bytes;

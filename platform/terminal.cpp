@@ -111,8 +111,9 @@ Terminal::Terminal() : Terminal(0, 1, localeIsUtf8()) {}
 Terminal::Terminal(int inputFd, int outputFd, bool utf8)
     : inputFd_(inputFd),
       outputFd_(outputFd),
-      inputIsTerminal_(::isatty(inputFd) == 1),
-      outputIsTerminal_(::isatty(outputFd) == 1),
+      // No call for a terminal that is not there (-1: no console of its own).
+      inputIsTerminal_(inputFd >= 0 && ::isatty(inputFd) == 1),
+      outputIsTerminal_(outputFd >= 0 && ::isatty(outputFd) == 1),
       utf8_(utf8) {}
 
 Terminal::~Terminal() { restore(); }

@@ -27,6 +27,16 @@ long double textToNumber(std::string_view text) {
     while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j, ++expDigits;
     if (expDigits > 0) end = j;
   }
+  // A whole number of up to 18 digits is exact in a long double, as strtold would give it
+  // (a minus zero too); drop files are full of them, and strtold is a deep, cold call.
+  const bool negative = text[start] == '-';
+  const size_t first = start + ((negative || text[start] == '+') ? 1 : 0);
+  if (end - first == digits && digits <= 18) {
+    unsigned long long whole = 0;
+    for (size_t k = first; k < end; ++k) whole = whole * 10 + static_cast<unsigned>(text[k] - '0');
+    const auto value = static_cast<long double>(whole);
+    return negative ? -value : value;
+  }
   std::string number(text.substr(start, end - start));
   for (char& c : number)
     if (c == 'd' || c == 'D') c = 'e';

@@ -51,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
                    kEsc + "[1;1H" + kEsc + "[0;37;40mA" + kEsc + "[2;1HB" + kEsc + "[2;4HC"},
         // Past the last text row the screen scrolls: the first row goes.
         MirrorCase{"scrollsAtTheBottomRow", kEsc + "[1;1fTop" + kEsc + "[23;1fLow\r\n",
-                   kEsc + "[22;1H" + kEsc + "[0;37;40mLow"}),
+                   kEsc + "[22;1H" + kEsc + "[0;37;40mLow"},
+        // On a screen nothing was drawn on yet, blanks in another background still show.
+        MirrorCase{"aColouredEraseOnACleanScreen", kEsc + "[5;78f" + kEsc + "[44m" + kEsc + "[0K",
+                   kEsc + "[5;78H" + kEsc + "[0;37;44m   "},
+        MirrorCase{"aColouredScrollOnACleanScreen", kEsc + "[23;1f" + kEsc + "[41m\r\n",
+                   kEsc + "[23;1H" + kEsc + "[0;37;41m" + std::string(80, ' ')}),
     [](const ::testing::TestParamInfo<MirrorCase>& info) { return std::string(info.param.name); });
 
 TEST(ScreenMirror, aSequenceSplitBetweenTwoSendsIsReadWhole) {
@@ -71,6 +76,24 @@ TEST(ScreenMirror, itsRepaintPaintsTheSameScreenAgain) {
   ScreenMirror second;
   second.feed(first.repaint(7, 7));
   EXPECT_EQ(second.repaint(7, 7), first.repaint(7, 7));
+}
+
+// As the sysop's chat keeps the screen before it and puts it back: from a screen nothing was
+// drawn on yet, and from a drawn one.
+TEST(ScreenMirror, aCopyKeepsTheScreenAsItWasAndPutsItBack) {
+  const std::string clean = ScreenMirror().repaint(1, 1);
+  ScreenMirror mirror;
+  const ScreenMirror blank = mirror;
+  mirror.feed(kEsc + "[3;5fchat");
+  const std::string drawn = mirror.repaint(1, 1);
+  EXPECT_NE(drawn, clean);
+  EXPECT_EQ(blank.repaint(1, 1), clean);
+  const ScreenMirror kept = mirror;
+  mirror.feed(kEsc + "[2J" + kEsc + "[1;1fother");
+  mirror = kept;
+  EXPECT_EQ(mirror.repaint(1, 1), drawn);
+  mirror = blank;
+  EXPECT_EQ(mirror.repaint(1, 1), clean);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 struct NumberCase {
@@ -38,6 +41,29 @@ TEST(TextNumber, readsTheNumberAtTheStartAndRoundsHalvesToEven) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(text::textToNumber(c.text), c.value);
     EXPECT_EQ(text::textToInt16(c.text), c.rounded);
+  }
+}
+
+// Whole numbers are read without the library; they must come out as the library reads them,
+// on both sides of the longest that are read that way, and a minus zero keeps its sign.
+TEST(TextNumber, wholeNumbersComeOutAsTheLibraryReadsThem) {
+  const char* const texts[] = {"0",
+                               "-0",
+                               "+0",
+                               "7",
+                               "-32768",
+                               "000000000000000042",
+                               "999999999999999999",
+                               "-999999999999999999",
+                               "9999999999999999999",
+                               "18446744073709551615",
+                               "18446744073709551617",
+                               "-123456789012345678901234567890"};
+  for (const char* t : texts) {
+    SCOPED_TRACE(t);
+    const long double expected = std::strtold(t, nullptr);
+    EXPECT_EQ(text::textToNumber(t), expected);
+    EXPECT_EQ(std::signbit(text::textToNumber(t)), std::signbit(expected));
   }
 }
 
