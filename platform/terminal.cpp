@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,7 +17,7 @@ namespace {
 enum ScreenChange { kWindow = 1, kCursor = 2, kColours = 4 };
 
 // A copy of each terminal in raw mode, kept where a signal handler may read it: the handler
-// may only call tcsetattr and write. There are at most two: standard I/O, and a console the
+// may only set the mode and write. There are at most two: standard I/O, and a console the
 // sysop named on a terminal of its own.
 struct Published {
   volatile sig_atomic_t on = 0;
@@ -27,6 +28,11 @@ struct Published {
   Terminal* owner = nullptr;
 };
 Published publishedSlots[2];
+
+// The mode set with TCSETS itself, as TCSANOW does: the C library's tcsetattr asks for the
+// mode before and after setting it, two more calls, for speeds and a parity check that raw
+// mode never touches. The C library's termios begins with the kernel's.
+int setMode(int fd, const termios& mode) { return ::ioctl(fd, TCSETS, &mode); }
 
 void writeConstant(int fd, const char* text, size_t length) {
   while (length > 0) {
@@ -53,7 +59,7 @@ void restoreFromSignal(int signal) {
   for (Published& slot : publishedSlots) {
     if (!slot.on) continue;
     // On the way out of a signal nothing can be done about a failure: best effort.
-    if (slot.input >= 0) (void)tcsetattr(slot.input, TCSANOW, &slot.mode);
+    if (slot.input >= 0) (void)setMode(slot.input, slot.mode);
     undoScreenChanges(slot.output, slot.changes);
   }
   // SA_RESETHAND put the default action back; SA_NODEFER lets it act now.
@@ -109,18 +115,23 @@ bool localeIsUtf8() {
 Terminal::Terminal() : Terminal(0, 1, localeIsUtf8()) {}
 
 Terminal::Terminal(int inputFd, int outputFd, bool utf8)
-    : inputFd_(inputFd),
-      outputFd_(outputFd),
-      // No call for a terminal that is not there (-1: no console of its own).
-      inputIsTerminal_(inputFd >= 0 && ::isatty(inputFd) == 1),
-      outputIsTerminal_(outputFd >= 0 && ::isatty(outputFd) == 1),
-      utf8_(utf8) {}
+    : inputFd_(inputFd), outputFd_(outputFd), utf8_(utf8) {
+  // A terminal is what answers a mode query (as isatty asks); the answer is kept for the
+  // first raw mode. No call for a terminal that is not there (-1: no console of its own).
+  inputIsTerminal_ = inputFd >= 0 && tcgetattr(inputFd, &saved_) == 0;
+  modeRead_ = inputIsTerminal_;
+  outputIsTerminal_ =
+      outputFd == inputFd ? inputIsTerminal_ : outputFd >= 0 && ::isatty(outputFd) == 1;
+}
 
 Terminal::~Terminal() { restore(); }
 
 void Terminal::enterRawMode() {
   if (raw_ || !inputIsTerminal_) return;
-  if (tcgetattr(inputFd_, &saved_) != 0) return;
+  // The mode read when the terminal was taken, unless a raw mode came and went since (a
+  // shell, a restore): then the mode as it is now.
+  if (!modeRead_ && tcgetattr(inputFd_, &saved_) != 0) return;
+  modeRead_ = false;
   termios raw = saved_;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_oflag &= ~OPOST;
@@ -130,7 +141,7 @@ void Terminal::enterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   // TCSANOW: input already typed (the caller's, on standard input) must not be thrown away.
-  if (tcsetattr(inputFd_, TCSANOW, &raw) != 0) return;
+  if (setMode(inputFd_, raw) != 0) return;
   raw_ = true;
   publish();
 }
@@ -139,7 +150,7 @@ void Terminal::restore() {
   if (raw_) {
     // Restoring runs from destructors and exit hooks, which cannot report; a terminal that
     // refuses its old mode is gone anyway.
-    (void)tcsetattr(inputFd_, TCSANOW, &saved_);
+    (void)setMode(inputFd_, saved_);
     raw_ = false;
   }
   if (screenChanges_ != 0) {

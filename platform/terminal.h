@@ -51,6 +51,8 @@ class Terminal {
   bool outputIsTerminal_ = false;
   bool utf8_ = false;
   bool raw_ = false;
+  // saved_ holds the mode read at construction, not yet used for a raw mode.
+  bool modeRead_ = false;
   bool heldByCaller_ = false;
   int screenChanges_ = 0;
   termios saved_{};
