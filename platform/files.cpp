@@ -169,9 +169,9 @@ void keepLockPrivate(int fd, const std::string& path, mode_t wanted) {
                     "(remove it: it is made again, open to the program's own user only)");
 }
 
-}  // namespace
-
-std::string SystemFileSystem::resolvePath(const std::string& dosPath) const {
+// The path with '/' for '\\', without a drive letter or empty names; with lookUp, each name
+// as it is spelled on disk.
+std::string joinedPath(const std::string& dosPath, bool lookUp) {
   std::string path = dosPath;
   for (char& c : path)
     if (c == '\\') c = '/';
@@ -189,14 +189,21 @@ std::string SystemFileSystem::resolvePath(const std::string& dosPath) const {
     if (next == std::string::npos) next = path.size();
     std::string part = path.substr(pos, next - pos);
     if (!part.empty()) {
-      std::string dir = result.empty() ? "." : result;
-      std::string name = (part == "." || part == "..") ? part : findInDirectory(dir, part);
+      const std::string dir = result.empty() ? "." : result;
+      std::string name =
+          (!lookUp || part == "." || part == "..") ? part : findInDirectory(dir, part);
       if (!result.empty() && result.back() != '/') result += '/';
       result += name;
     }
     pos = next + 1;
   }
   return result.empty() ? "." : result;
+}
+
+}  // namespace
+
+std::string SystemFileSystem::resolvePath(const std::string& dosPath) const {
+  return joinedPath(dosPath, true);
 }
 
 bool SystemFileSystem::fileExists(const std::string& dosPath) const {
@@ -247,9 +254,21 @@ int SystemFileSystem::openForReading(const std::string& path, const std::string&
   return fd;
 }
 
+// A path spelled as on disk, the usual case, is what resolvePath gives for it: the file opens
+// at once, without a lookup name by name first. Any failure takes the way of names spelled
+// otherwise, which reports as before.
+int SystemFileSystem::openToRead(const std::string& dosPath, off_t* size) {
+  const std::string plain = joinedPath(dosPath, false);
+  const int fd = openFile(plain.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return openForReading(resolvePath(dosPath), dosPath, size);
+  const off_t found = refuseUnlessRegular(fd, "reading", dosPath);
+  if (size != nullptr) *size = found;
+  return fd;
+}
+
 std::string SystemFileSystem::readFile(const std::string& dosPath) {
   off_t size = 0;
-  const int fd = openForReading(resolvePath(dosPath), dosPath, &size);
+  const int fd = openToRead(dosPath, &size);
   // Read straight into the text, a piece at a time: the first one byte longer than the file
   // was at its open, so that a read shorter than its piece, the end of a regular file, ends
   // a file that did not grow after one read instead of two.
@@ -277,7 +296,7 @@ std::string SystemFileSystem::readFile(const std::string& dosPath) {
 }
 
 std::string SystemFileSystem::readAt(const std::string& dosPath, uint64_t offset, size_t length) {
-  const int fd = openForReading(resolvePath(dosPath), dosPath);
+  const int fd = openToRead(dosPath, nullptr);
   std::string bytes(length, '\0');
   size_t done = 0;
   while (done < length) {
