@@ -147,8 +147,7 @@ class SystemFileSystem : public FileSystem {
   IoError openError(int errnoValue, const std::string& operation, const std::string& dosPath,
                     const std::string& path) const;
   // size, when given: the file's size at its open.
-  int openForReading(const std::string& path, const std::string& dosPath,
-                     off_t* size = nullptr);
+  int openForReading(const std::string& path, const std::string& dosPath, off_t* size = nullptr);
   int openToRead(const std::string& dosPath, off_t* size);
   void writeAll(int fd, const std::string& bytes, const std::string& dosPath, size_t& done);
   void replaceAt(const std::string& path, const std::string& dosPath, const std::string& bytes);
