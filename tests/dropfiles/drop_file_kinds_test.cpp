@@ -40,9 +40,9 @@ TEST(DropFileKindTable, eachKindsOwnFileNameReachesItsOwnRow) {
 }
 
 TEST(DropFileKindTable, theSysopsListIsTheTablesInItsListedOrder) {
-  const std::vector<std::string>& specified = testing_support::kConfigurationErrorLines;
+  const std::vector<std::string>& pinned = testing_support::kConfigurationErrorLines;
   EXPECT_EQ(dropfiles::listedKindLines(79),
-            std::vector<std::string>(specified.begin() + 1, specified.end()));
+            std::vector<std::string>(pinned.begin() + 1, pinned.end()));
 }
 
 TEST(DropFileKindTable, narrowerListsBreakOnlyBetweenNames) {
