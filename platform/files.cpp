@@ -155,6 +155,14 @@ IoError refusedLink(int errnoValue, const std::string& operation, const std::str
   return IoError(errnoValue, operation, dosPath);
 }
 
+// The descriptor of a regular file opened to be read, its size noted; anything else is
+// closed and refused.
+int keptIfRegular(int fd, const std::string& dosPath, off_t* size) {
+  const off_t found = refuseUnlessRegular(fd, "reading", dosPath);
+  if (size != nullptr) *size = found;
+  return fd;
+}
+
 // A lock file left open to every user (by an older version, or planted) is narrowed to the
 // mode wanted when this process may; one that stays open to others is not used.
 void keepLockPrivate(int fd, const std::string& path, mode_t wanted) {
@@ -249,9 +257,7 @@ int SystemFileSystem::openForReading(const std::string& path, const std::string&
                                      off_t* size) {
   const int fd = openFile(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) throw openError(errno, "opening", dosPath, path);
-  const off_t found = refuseUnlessRegular(fd, "reading", dosPath);
-  if (size != nullptr) *size = found;
-  return fd;
+  return keptIfRegular(fd, dosPath, size);
 }
 
 // A path spelled as on disk, the usual case, is what resolvePath gives for it: the file opens
@@ -261,9 +267,7 @@ int SystemFileSystem::openToRead(const std::string& dosPath, off_t* size) {
   const std::string plain = joinedPath(dosPath, false);
   const int fd = openFile(plain.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return openForReading(resolvePath(dosPath), dosPath, size);
-  const off_t found = refuseUnlessRegular(fd, "reading", dosPath);
-  if (size != nullptr) *size = found;
-  return fd;
+  return keptIfRegular(fd, dosPath, size);
 }
 
 std::string SystemFileSystem::readFile(const std::string& dosPath) {

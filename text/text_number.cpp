@@ -1,5 +1,6 @@
 #include "text/text_number.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -33,7 +34,7 @@ long double textToNumber(std::string_view text) {
   const size_t first = start + ((negative || text[start] == '+') ? 1 : 0);
   if (end - first == digits && digits <= 18) {
     unsigned long long whole = 0;
-    for (size_t k = first; k < end; ++k) whole = whole * 10 + static_cast<unsigned>(text[k] - '0');
+    std::from_chars(text.data() + first, text.data() + end, whole);
     const auto value = static_cast<long double>(whole);
     return negative ? -value : value;
   }

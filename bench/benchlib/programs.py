@@ -296,18 +296,14 @@ class LineProgram:
         # would keep the line alive.
         if not self.hung_up:
             self.hung_up = True
-            for name in ("line_master", "line_slave"):
-                fd = getattr(self, name)
-                if fd is not None:
-                    try:
-                        os.close(fd)
-                    except OSError:
-                        pass
-                    setattr(self, name, None)
+            self._close_named("line_master", "line_slave")
 
     def close_fds(self):
         self.hang_up()
-        for name in ("console_master", "stamp_fd"):
+        self._close_named("console_master", "stamp_fd")
+
+    def _close_named(self, *names):
+        for name in names:
             fd = getattr(self, name, None)
             if fd is not None:
                 try:
