@@ -296,17 +296,24 @@ void startDoor(output::Kit& kit) {
   getDosVersion(major, minor);
   checkDosVersion(kit, major);
 
-  const platform::WallTime now = kit.sys.clock.now();
+  // The door's start is this moment, broken down once the caller's first byte is out: only
+  // the time figures look at it, and they come after that byte.
+  const platform::ClockReading started = kit.sys.clock.read();
+  const auto noteStart = [&kit, started] {
+    const platform::WallTime now = kit.sys.clock.at(started);
+    kit.ds.doorStartMinuteOfDay = static_cast<int16_t>(now.hour * 60 + now.minute);
+    kit.ds.lastKeySecondOfDay = secondsOfDay(now);
+  };
   ds.timeAdjustMinutes = 0;
   ds.crlf = "\r\n";
-  ds.doorStartMinuteOfDay = static_cast<int16_t>(now.hour * 60 + now.minute);
-  ds.lastKeySecondOfDay = secondsOfDay(kit);
   ds.irqNumber = irqOption(kit);
 
   const std::string path = configPath(ds.commandTail);
   if (dropfiles::startedLocal(ds)) {
-    setLocalMode(kit, now);
+    noteStart();
+    setLocalMode(kit, kit.sys.clock.at(started));
   } else {
+    kit.afterFirstCallerByte = noteStart;
     if (path.empty()) refuseMissingConfigPath(kit);
     const std::string given = commandLineDropFile(ds.commandTail);
     ds.dropFilePath = given;

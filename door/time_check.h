@@ -7,8 +7,9 @@
 
 namespace door {
 
-// hours x 3600 + minutes x 60 + seconds of the wall clock.
+// hours x 3600 + minutes x 60 + seconds of the wall clock, or of a time read from it.
 int32_t secondsOfDay(const output::Kit& kit);
+int32_t secondsOfDay(const platform::WallTime& t);
 
 // hours x 60 + minutes of the wall clock.
 int minuteOfDay(const output::Kit& kit);

@@ -45,6 +45,9 @@ struct Kit {
   // The local key of the input loop's last pass came from an attached console: the kernel
   // vouched that the sysop sent it, whoever started the door.
   bool keyFromAttached = false;
+  // Work that does not decide the caller's first byte and waits until it is out: run once by
+  // the writer, straight after that byte's send and before anything looks at the line again.
+  std::function<void()> afterFirstCallerByte;
 };
 
 // A polling point: runs the carrier handler when the line raised the event and it is enabled.

@@ -112,6 +112,7 @@ void write(Kit& kit, const Output& output) {
       kit.sys.line.sendString(output.bytes);
     else
       kit.sys.line.sendString(output.bytes + output.callerEnd);
+    if (kit.afterFirstCallerByte) std::exchange(kit.afterFirstCallerByte, nullptr)();
   }
   if (output.to.has(Target::kConsole)) {
     if (output.local.empty())

@@ -41,6 +41,16 @@ WallTime SystemClock::now() const {
   return localTime_.at(ts);
 }
 
+ClockReading SystemClock::read() const {
+  ClockReading reading;
+  clock_gettime(CLOCK_REALTIME, &reading.realTime);
+  return reading;
+}
+
+WallTime SystemClock::at(const ClockReading& reading) const {
+  return reading.wall ? *reading.wall : localTime_.at(reading.realTime);
+}
+
 int64_t SystemClock::monotonicMs() const {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -18,10 +19,21 @@ struct WallTime {
   long nanosecond = 0;
 };
 
+// A moment of the wall clock, broken down when it is asked for: what now() would have said
+// then. The first breakdown reads the time-zone file, which need not delay what comes first.
+struct ClockReading {
+  timespec realTime{};
+  std::optional<WallTime> wall;  // a clock that breaks down at once gives it here
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual WallTime now() const = 0;
+  virtual ClockReading read() const { return {.wall = now()}; }
+  virtual WallTime at(const ClockReading& reading) const {
+    return reading.wall ? *reading.wall : now();
+  }
   // Milliseconds from an arbitrary start, never going back; for short timers only.
   virtual int64_t monotonicMs() const = 0;
 };
@@ -49,6 +61,8 @@ class SystemClock : public Clock {
  public:
   SystemClock();
   WallTime now() const override;
+  ClockReading read() const override;
+  WallTime at(const ClockReading& reading) const override;
   int64_t monotonicMs() const override;
 
  private:

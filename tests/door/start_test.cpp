@@ -678,6 +678,27 @@ TEST_F(StartDoor, theCallersFirstByteGoesOutBeforeTheConsoleIsTaken) {
   EXPECT_NE(t.console.written.find("\x1b[2J"), std::string::npos);
 }
 
+// The door's start is the moment the start-up began, broken down only once the caller's first
+// byte is out, and before a hang-up found at that byte is handled: the drop file handed back
+// then counts the minutes from the start.
+TEST_F(StartDoor, theStartTimeIsBrokenDownAfterTheFirstByteAndBeforeAHangUpIsHandled) {
+  configure("DOOR.SYS", "DOOR.CFG");
+  put("DOOR.SYS", crlfLines(doorSysLines()));
+  int breakdownsAtFirstByte = -1;
+  t.line.onSend = [&] {
+    if (breakdownsAtFirstByte >= 0) return;
+    breakdownsAtFirstByte = t.clock.breakdowns;
+    t.clock.set(14, 5, 0);
+    t.line.carrier = false;
+  };
+  EXPECT_EQ(start(), 0);
+  EXPECT_EQ(breakdownsAtFirstByte, 0);
+  EXPECT_EQ(t.ds.doorStartMinuteOfDay, 14 * 60 + 3);
+  EXPECT_EQ(t.ds.lastKeySecondOfDay, 14 * 3600 + 3 * 60 + 22);
+  const std::string handedBack = contents("DOOR.SYS");
+  EXPECT_NE(handedBack.find("\r\n3600\r\n58\r\nGR\r\n"), std::string::npos) << handedBack;
+}
+
 // Whatever the start-up shows the sysop before the caller's line is open, it shows on a
 // console already taken, as when the console was taken first of all.
 TEST_F(StartDoor, aRefusalBeforeTheLineTakesTheConsoleBeforeShowingAnything) {

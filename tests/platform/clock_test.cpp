@@ -121,4 +121,23 @@ TEST(SystemClock, givesTheLibrarysLocalTimeOfTheSecondItRead) {
   FAIL() << "the second turned at every one of 100 readings";
 }
 
+// A reading kept for later is broken down as the moment it was taken, whatever second the
+// clock has broken down since.
+TEST(SystemClock, aReadingBrokenDownLaterIsTheMomentItWasTaken) {
+  const platform::SystemClock clock;
+  platform::ClockReading reading = clock.read();
+  EXPECT_FALSE(reading.wall.has_value());
+  reading.realTime.tv_sec -= 3 * 3600 + 61;
+  reading.realTime.tv_nsec = 123;
+  (void)clock.now();
+  tm local{};
+  localtime_r(&reading.realTime.tv_sec, &local);
+  const platform::WallTime t = clock.at(reading);
+  EXPECT_EQ(t.day, local.tm_mday);
+  EXPECT_EQ(t.hour, local.tm_hour);
+  EXPECT_EQ(t.minute, local.tm_min);
+  EXPECT_EQ(t.second, std::min(local.tm_sec, 59));
+  EXPECT_EQ(t.nanosecond, 123);
+}
+
 }  // namespace

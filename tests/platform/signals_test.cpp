@@ -41,6 +41,19 @@ TEST(Signals, hangUpPipeAndTerminationSetTheFlagAndWakeThePipe) {
   }
 }
 
+// The pipe is made by the first wait, after the start-up's first byte; a hang-up before that
+// must still wake that wait.
+TEST(Signals, aSignalBeforeThePipeIsMadeFindsItReadable) {
+  const int code = exitCodeOfChild([] {
+    platform::installSignalHandlers();
+    ::raise(SIGHUP);
+    if (platform::signalFd() < 0) return 1;
+    pollfd p{platform::signalFd(), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0);
+}
+
 TEST(Signals, signalPipeIsClosedOnExec) {
   const int code = exitCodeOfChild([] {
     platform::installSignalHandlers();

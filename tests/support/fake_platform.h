@@ -22,7 +22,24 @@ class FakeClock : public platform::Clock {
   platform::WallTime time{1994, 7, 4, 14, 3, 22, 0};
   int64_t monotonic = 0;
 
-  platform::WallTime now() const override { return time; }
+  // Readings are broken down only when asked, as the real clock's are, and every breakdown
+  // (now() among them) is counted.
+  mutable int breakdowns = 0;
+
+  platform::WallTime now() const override {
+    ++breakdowns;
+    return time;
+  }
+  platform::ClockReading read() const override {
+    readings_.push_back(time);
+    platform::ClockReading reading;
+    reading.realTime.tv_sec = static_cast<time_t>(readings_.size() - 1);
+    return reading;
+  }
+  platform::WallTime at(const platform::ClockReading& reading) const override {
+    ++breakdowns;
+    return reading.wall ? *reading.wall : readings_.at(static_cast<size_t>(reading.realTime.tv_sec));
+  }
   int64_t monotonicMs() const override { return monotonic; }
 
   void set(int hour, int minute, int second) {
@@ -52,6 +69,7 @@ class FakeClock : public platform::Clock {
 
  private:
   int64_t carryMs_ = 0;
+  mutable std::vector<platform::WallTime> readings_;
 };
 
 class FakeLine : public platform::Line {
