@@ -33,13 +33,15 @@ constexpr int kDropFileNameLine = 150;
 // The local screen's width, less the column a full line would wrap the cursor from.
 constexpr size_t kListWidth = 79;
 
-void replaceFirst(std::string& text, std::string_view name, const std::string& value) {
-  const size_t at = text.find(name);
-  if (at != std::string::npos) text.replace(at, name.size(), value);
-}
-
 std::string environmentText(const output::Kit& kit, const std::string& name) {
   return kit.sys.environment.get(name).value_or(std::string());
+}
+
+// "%NAME%" replaced by the variable NAME's value, the first time it stands in the text.
+void replaceFirst(const output::Kit& kit, std::string& text, const std::string& name) {
+  const std::string marker = "%" + name + "%";
+  const size_t at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), environmentText(kit, name));
 }
 
 // "/" and one character after it, or "%IRQ%" anywhere once a "/" is there; 0 is the driver's
@@ -170,8 +172,8 @@ dropfiles::LineTable readConfiguration(output::Kit& kit, const std::string& path
   auto& ds = kit.ds;
   // line 1: the drop file; the variables' values keep their own case
   std::string dropPath = text::upperCase(text::trimBlanks(line[1]));
-  replaceFirst(dropPath, "%PCBDRIVE%", environmentText(kit, "PCBDRIVE"));
-  replaceFirst(dropPath, "%PCBDIR%", environmentText(kit, "PCBDIR"));
+  replaceFirst(kit, dropPath, "PCBDRIVE");
+  replaceFirst(kit, dropPath, "PCBDIR");
   ds.dropFilePath = dropPath;
   // line 2: the BBS name; lines 3 and 4 must be there but say nothing the door uses
   ds.bbsName = text::trimBlanks(line[2]);

@@ -7,9 +7,11 @@
 namespace door {
 
 SystemKit::SystemKit(dropfiles::DoorState& ds, platform::SysopConsole::Start start)
-    : sysopConsole_(start, environment_),
+    : utf8Locale_(platform::localeIsUtf8()),
+      terminal_(0, 1, utf8Locale_),
+      sysopConsole_(start, environment_),
       namedTerminal_(named() ? sysopConsole_.fd() : -1, named() ? sysopConsole_.fd() : -1,
-                     platform::localeIsUtf8()),
+                     utf8Locale_),
       line_(environment_, terminal_, clock_),
       terminalConsole_(named() ? namedTerminal_ : terminal_, clock_,
                        named() ? sysopConsole_.path() : std::string()),

@@ -37,6 +37,8 @@ class SystemKit {
   bool named() const { return sysopConsole_.kind() == platform::SysopConsole::Kind::kNamed; }
 
   // In the order they need each other; destroyed the other way round, the terminals last.
+  // The locale's character set, read from the environment once for both terminals.
+  bool utf8Locale_;
   platform::Terminal terminal_;
   platform::SystemClock clock_;
   platform::SystemEnvironment environment_;

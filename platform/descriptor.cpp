@@ -1,6 +1,7 @@
 #include "platform/descriptor.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,10 +44,11 @@ ReadOutcome readReady(int fd, char* buffer, size_t size, size_t& got) {
 }
 
 WriteOutcome writeAll(int fd, std::string_view bytes, const std::function<bool()>& stop,
-                      int64_t stallMs, const std::function<int64_t()>& nowMs) {
+                      int64_t stallMs, const std::function<int64_t()>& nowMs, bool socket) {
   int64_t lastProgress = -1;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = socket ? ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
+                             : ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
       lastProgress = -1;
@@ -81,6 +83,11 @@ bool sameOpenFile(int a, int b) {
   if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
   if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev) return true;
   return isatty(a) == 1 && isatty(b) == 1 && tcgetsid(a) >= 0 && tcgetsid(b) >= 0;
+}
+
+bool isSocket(int fd) {
+  struct stat st {};
+  return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 bool isSocketOrTerminal(int fd) {

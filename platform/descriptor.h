@@ -22,9 +22,13 @@ enum class WriteOutcome { kWritten, kStopped, kStalled, kFailed };
 // Writes every byte. While the descriptor is full it sleeps in poll (woken by the signal
 // pipe too) and asks stop() between tries. kStalled when the descriptor took no byte for
 // stallMs (on the monotonic clock `nowMs`; 0 for no limit), kStopped when stop() gave up, kFailed
-// when a write failed.
+// when a write failed. A socket is written without SIGPIPE: a caller gone fails the write.
 WriteOutcome writeAll(int fd, std::string_view bytes, const std::function<bool()>& stop,
-                      int64_t stallMs, const std::function<int64_t()>& nowMs);
+                      int64_t stallMs, const std::function<int64_t()>& nowMs,
+                      bool socket = false);
+
+// True when the descriptor is an open socket.
+bool isSocket(int fd);
 
 // True when poll reports a hang-up or an error on the descriptor.
 bool reportsHangUp(int fd);

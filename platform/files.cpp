@@ -214,8 +214,10 @@ std::string SystemFileSystem::resolvePath(const std::string& dosPath) const {
   return joinedPath(dosPath, true);
 }
 
+// A name spelled as on disk is what resolvePath gives for it, so it is asked for at once.
 bool SystemFileSystem::fileExists(const std::string& dosPath) const {
   struct stat st {};
+  if (::stat(joinedPath(dosPath, false).c_str(), &st) == 0) return S_ISREG(st.st_mode);
   return ::stat(resolvePath(dosPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

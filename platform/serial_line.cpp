@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string_view>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/descriptor.h"
@@ -56,6 +57,7 @@ void SerialLine::open(int port, int, int, int, long, int flowControl) {
   int bits = 0;
   modemLines_ = ::ioctl(inputFd_, TIOCMGET, &bits) == 0;
   open_ = true;
+  unsent_ = true;
   transport_->begin();
 }
 
@@ -189,7 +191,11 @@ bool SerialLine::carrierLost() {
 
 void SerialLine::sendString(std::string_view bytes) {
   if (!open_ || bytes.empty()) return;
-  if (carrierLost()) {
+  // The caller's first bytes go out without a poll of the descriptors first: a line gone
+  // before the door came fails that send, which counts as the hang-up. A modem's dropped
+  // carrier is still asked about, since the modem would take the bytes for commands.
+  const bool first = std::exchange(unsent_, false);
+  if (first ? hangupSignalled() || hungUp_ || modemCarrierLow() : carrierLost()) {
     raised_ = true;
     return;
   }

@@ -91,6 +91,8 @@ class SerialLine : public Line, private LineWatch {
   enum class Input { kAsk, kReadable, kEmpty };
   bool noHangUp_ = false;
   Input input_ = Input::kAsk;
+  // Nothing was sent since the open: the first send asks the descriptors nothing first.
+  bool unsent_ = false;
   int inputFd_ = -1;
   int outputFd_ = -1;
   // Whether the line answers TIOCMGET, so it has a carrier-detect line to watch.

@@ -120,8 +120,10 @@ Terminal::Terminal(int inputFd, int outputFd, bool utf8)
   // first raw mode. No call for a terminal that is not there (-1: no console of its own).
   inputIsTerminal_ = inputFd >= 0 && tcgetattr(inputFd, &saved_) == 0;
   modeRead_ = inputIsTerminal_;
-  outputIsTerminal_ =
-      outputFd == inputFd ? inputIsTerminal_ : outputFd >= 0 && ::isatty(outputFd) == 1;
+}
+
+bool Terminal::outputIsTerminal() const {
+  return outputFd_ == inputFd_ ? inputIsTerminal_ : outputFd_ >= 0 && ::isatty(outputFd_) == 1;
 }
 
 Terminal::~Terminal() { restore(); }

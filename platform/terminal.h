@@ -21,7 +21,8 @@ class Terminal {
   int inputFd() const { return inputFd_; }
   int outputFd() const { return outputFd_; }
   bool inputIsTerminal() const { return inputIsTerminal_; }
-  bool outputIsTerminal() const { return outputIsTerminal_; }
+  // Asked when asked: the door's start needs only the input's answer.
+  bool outputIsTerminal() const;
   // True when the locale asks for UTF-8, so PC characters are translated for the console.
   bool utf8() const { return utf8_; }
 
@@ -48,7 +49,6 @@ class Terminal {
   int inputFd_;
   int outputFd_;
   bool inputIsTerminal_ = false;
-  bool outputIsTerminal_ = false;
   bool utf8_ = false;
   bool raw_ = false;
   // saved_ holds the mode read at construction, not yet used for a raw mode.

@@ -16,7 +16,7 @@ void StreamTransport::send(std::string_view bytes) {
   if (watch_.lineGone() || bytes.empty()) return;
   const WriteOutcome outcome = writeAll(
       outputFd_, bytes, [this] { return watch_.stopSending(); }, kStalledLineSeconds * 1000LL,
-      [this] { return watch_.nowMs(); });
+      [this] { return watch_.nowMs(); }, socket_);
   if (outcome != WriteOutcome::kWritten) watch_.sendFailed();
 }
 

@@ -55,7 +55,7 @@ class Transport {
 class StreamTransport : public Transport {
  public:
   StreamTransport(int inputFd, int outputFd, LineWatch& watch)
-      : inputFd_(inputFd), outputFd_(outputFd), watch_(watch) {}
+      : inputFd_(inputFd), outputFd_(outputFd), socket_(isSocket(outputFd)), watch_(watch) {}
 
   int inputFd() const override { return inputFd_; }
   int outputFd() const override { return outputFd_; }
@@ -65,6 +65,7 @@ class StreamTransport : public Transport {
  private:
   int inputFd_;
   int outputFd_;
+  bool socket_;
   LineWatch& watch_;
 };
 

@@ -82,6 +82,7 @@ class LineProgram:
         self.killed = None
         self.peak_hwm = 0         # highest VmHWM seen in /proc/<pid>/status, KiB
         self.stamp_fd = None
+        self.go_fd = None         # exec_stamp waits for a byte here before it stamps and execs
         self.exec_stamp_at = None
         self.console_master = None
 
@@ -111,13 +112,14 @@ class LineProgram:
 
         command = list(wrapper) + self.argv
         pass_fds = ()
-        stamp_write = None
+        stamp_write = go_read = None
         self.started_at = now()
         try:
             if exec_stamp:
                 self.stamp_fd, stamp_write = os.pipe()
-                command = [exec_stamp, str(stamp_write)] + command
-                pass_fds = (stamp_write,)
+                go_read, self.go_fd = os.pipe()
+                command = [exec_stamp, str(stamp_write), str(go_read)] + command
+                pass_fds = (stamp_write, go_read)
             if small_parent:
                 self._spawn_from_shell(command, cwd, program_io, env, pass_fds)
             else:
@@ -129,12 +131,14 @@ class LineProgram:
         except BaseException:
             if program_io != self.line_slave:
                 os.close(program_io)
-            if stamp_write is not None:
-                os.close(stamp_write)
+            for fd in (stamp_write, go_read):
+                if fd is not None:
+                    os.close(fd)
             self.close_fds()
             raise
-        if stamp_write is not None:
-            os.close(stamp_write)
+        for fd in (stamp_write, go_read):
+            if fd is not None:
+                os.close(fd)
         if program_io != self.line_slave:
             os.close(program_io)
         LIVE_DOORS.add(self)
@@ -300,7 +304,7 @@ class LineProgram:
 
     def close_fds(self):
         self.hang_up()
-        self._close_named("console_master", "stamp_fd")
+        self._close_named("console_master", "stamp_fd", "go_fd")
 
     def _close_named(self, *names):
         for name in names:
@@ -390,6 +394,10 @@ class LineProgram:
         wake-up is the first byte's arrival.  Returns it, or None.  (A reader that spins
         instead keeps a CPU busy and can hold up the program it waits for.)"""
         deadline = now() + limit
+        if self.go_fd is not None:
+            # Started through exec_stamp: it stamps and execs once this side is about to sleep.
+            os.write(self.go_fd, b"g")
+            self._close_named("go_fd")
         while self.first_byte_at is None and self.line_master is not None:
             left = deadline - now()
             if left <= 0:
@@ -631,6 +639,24 @@ class Helpers:
             log("%s: build failed: %s" % (name, done.stdout.decode("utf-8", "replace")[-500:]))
             return None
         return out
+
+    def install(self, program):
+        """A copy of the program in the scratch directory, written with write(2) as an install
+        writes it, and as the compiler wrote the floor: the two then stand alike in the page
+        cache.  A program the linker wrote through a memory map starts measurably slower until
+        its pages are read from disk again.  The copy also stays what it was if the build
+        changes during the run."""
+        copy = os.path.join(self.dir, os.path.basename(program))
+        with open(program, "rb") as f:
+            data = f.read()
+        fd = os.open(copy, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o755)
+        try:
+            view = memoryview(data)
+            while view:
+                view = view[os.write(fd, view):]
+        finally:
+            os.close(fd)
+        return copy
 
     def remove(self):
         shutil.rmtree(self.dir, ignore_errors=True)

@@ -185,7 +185,8 @@ def print_report(args, results, started, door_dirs, note):
     print()
     print("- Date: %s" % started.strftime("%Y-%m-%d %H:%M %Z").strip())
     print("- Machine: %s" % machine())
-    print("- Program: %s (%s)" % (args.program, build_type(args.program)))
+    print("- Program: %s (%s), run from a copy in the scratch directory"
+          % (args.built, build_type(args.built)))
     print("- Settings: idle %g s, %d echo keys, %d starts, load %g s per node count in %s "
           "mode, command prompt taken after %.2f s of silence in the load runs"
           % (args.idle_seconds, args.echo_samples, args.start_samples, args.load_seconds,

@@ -95,6 +95,27 @@ TEST_F(DeviceLineTest, closingTheOtherEndIsALostCarrierAndSendingRaisesTheEvent)
   EXPECT_EQ(line.pollFd(), -1);
 }
 
+// The first send after the open goes out without asking the line first; a caller gone before
+// it fails that send, and every later send asks again before it goes.
+TEST_F(DeviceLineTest, theFirstSendFindsACallerGoneBeforeItAndLaterOnesAskFirst) {
+  openPort(line, 1);
+  pty.closeMaster();
+  line.sendString("first");
+  EXPECT_TRUE(line.carrierEventRaised());
+  EXPECT_EQ(line.pollFd(), -1);
+
+  testing_support::PtyPair again;
+  ASSERT_GE(again.slave, 0);
+  environment.values["COM1"] = again.path;
+  openPort(line, 1);
+  line.sendString("first");
+  EXPECT_EQ(readFor(again.master, 5), "first");
+  EXPECT_FALSE(line.carrierEventRaised());
+  again.closeMaster();
+  line.sendString("second");
+  EXPECT_TRUE(line.carrierEventRaised());
+}
+
 TEST_F(DeviceLineTest, dataWaitingAfterAHangUpSaysNoAndRaisesTheEvent) {
   openPort(line, 1);
   pty.closeMaster();

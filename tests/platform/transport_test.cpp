@@ -23,14 +23,15 @@ namespace {
 using testing_support::readFor;
 using testing_support::RecordingWatch;
 
-// The door ignores SIGPIPE as a signal of its own; a test writing to a closed socket must too.
-class IgnoredSigpipe {
+// SIGPIPE at its default action, as in a program that never set it: a socket's write must
+// not raise it, or the whole test program ends.
+class DefaultSigpipe {
  public:
-  IgnoredSigpipe() {
+  DefaultSigpipe() {
     ::sigaction(SIGPIPE, nullptr, &saved_);
-    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGPIPE, SIG_DFL);
   }
-  ~IgnoredSigpipe() { ::sigaction(SIGPIPE, &saved_, nullptr); }
+  ~DefaultSigpipe() { ::sigaction(SIGPIPE, &saved_, nullptr); }
 
  private:
   struct sigaction saved_ {};
@@ -56,7 +57,7 @@ struct SocketPair {
 };
 
 TEST(TransportTest, aWriteToASocketWhoseCallerLeftEndsTheLine) {
-  IgnoredSigpipe ignored;
+  DefaultSigpipe sigpipe;
   SocketPair pair;
   RecordingWatch watch;
   auto socket = platform::DescriptorTransport::take(pair.door, "open COM1", "fd:N", watch);
