@@ -223,14 +223,16 @@ void statusLine(Kit& kit, int& mode) {
   computeMinutes(kit);
   auto& ds = kit.ds;
   if (ds.screenDisplayOn != -1) return;
-  // The status rows are the console's alone: drawn in the whole screen's window, which is
-  // then narrowed to the text rows again.
-  LocalSteps steps;
-  steps.window(1, kScreenRows);
   if (ds.statusHelpShown != 0) {
     ds.statusHelpShown = 0;
     mode = 1;
   }
+  // Rows nobody would see are not drawn; a console that attaches later is painted whole.
+  if (!kit.sys.console.present()) return;
+  // The status rows are the console's alone: drawn in the whole screen's window, which is
+  // then narrowed to the text rows again.
+  LocalSteps steps;
+  steps.window(1, kScreenRows);
   Painter p(steps);
   if (mode == 1) {
     // A full redraw starts from blank rows, so no figure of a longer earlier one is left over.

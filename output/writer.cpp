@@ -114,7 +114,9 @@ void write(Kit& kit, const Output& output) {
       kit.sys.line.sendString(output.bytes + output.callerEnd);
     if (kit.afterFirstCallerByte) std::exchange(kit.afterFirstCallerByte, nullptr)();
   }
-  if (output.to.has(Target::kConsole)) {
+  // A console nobody has (none named, or given up) is skipped: one that attaches later is
+  // painted whole from the door's state.
+  if (output.to.has(Target::kConsole) && kit.sys.console.present()) {
     if (output.local.empty())
       kit.sys.console.write(output.bytes);
     else

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "output/screen_control.h"
+#include "output/status_line.h"
 #include "output/text_output.h"
 #include "support/fake_platform.h"
 
@@ -130,6 +131,23 @@ TEST(Writer, aTargetSetRoutesOnlyWhereItSays) {
       EXPECT_EQ(m.console.log, "") << c.name;
     }
   }
+}
+
+// No console at all (none named, or given up): nothing is drawn for it, not even the status
+// rows, while the caller and the mirror get theirs and the time figures are still worked out.
+TEST(Writer, aConsoleNobodyHasIsGivenNothing) {
+  Machine m;
+  m.console.detached = true;
+  m.ds.minutesLeft = 60;
+  m.ds.doorStartMinuteOfDay = 14 * 60;
+  m.clock.set(14, 10, 0);
+  output::showText(m.kit, "Hello", {.newLine = true});
+  int mode = 1;
+  output::statusLine(m.kit, mode);
+  EXPECT_NE(m.line.sent.find("Hello"), std::string::npos);
+  EXPECT_NE(m.kit.mirror.repaint(1, 1).find("Hello"), std::string::npos);
+  EXPECT_EQ(m.console.log, "");
+  EXPECT_EQ(m.ds.minutesInDoor, 10);
 }
 
 TEST(Writer, whoSeesTheDoorsTextFollowsTheVisitsSwitches) {
