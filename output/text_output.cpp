@@ -178,17 +178,26 @@ ShownText buildShowText(Kit& kit, std::string_view text, const TextOptions& opti
 ShownText buildShowText(Kit& kit, const Markup& markup, const TextOptions& options) {
   auto& ds = kit.ds;
   const auto& [fgColor, bgColor, blink, bell, row, column, newLine, centered, letterCase] = options;
-  const std::string text = applyLetterCase(markup.marked(), letterCase);
   const std::string data = applyLetterCase(markup.dataCharacters(), letterCase);
   const int shownRow = std::clamp(row != 0 ? row : ds.cursorRow, 1, kLastTextRow);
   const int shownColumn = std::clamp(column != 0 ? column : ds.cursorColumn, 1, kScreenColumns);
 
-  std::string coloured = leadingSequence(kit, fgColor, bgColor, blink) + text;
-  std::string plain = withoutPrefixedCodes(text);
-  if (ds.literalText == 0) colourSpans(kit, coloured, plain, fgColor, bgColor, blink);
-  // The marks are neither codes nor prefixes, so every one survived, in order.
-  putDataBack(coloured, data);
-  putDataBack(plain, data);
+  std::string coloured = leadingSequence(kit, fgColor, bgColor, blink);
+  std::string plain;
+  if (markup.marked().find_first_not_of(Markup::kDataMark) == std::string::npos) {
+    // Data alone (a typed key, a name): it holds no code or prefix, so both forms are the
+    // data as it stands.
+    plain = data;
+    coloured += data;
+  } else {
+    const std::string text = applyLetterCase(markup.marked(), letterCase);
+    coloured += text;
+    plain = withoutPrefixedCodes(text);
+    if (ds.literalText == 0) colourSpans(kit, coloured, plain, fgColor, bgColor, blink);
+    // The marks are neither codes nor prefixes, so every one survived, in order.
+    putDataBack(coloured, data);
+    putDataBack(plain, data);
+  }
 
   ds.cursorRow = static_cast<int16_t>(shownRow);
   ds.cursorColumn = static_cast<int16_t>(shownColumn);
@@ -224,12 +233,12 @@ void showText(Kit& kit, const Markup& text, const TextOptions& options) {
   ShownText shown = buildShowText(kit, text, options);
   Output out{.to = shownTo(kit.ds), .bytes = std::move(shown.output)};
   if (options.bell) out.callerEnd = "\a";
-  out.local.move(shown.row, shown.column).output();
+  if (reachesConsole(kit, out.to)) out.local.move(shown.row, shown.column).output();
   write(kit, out);
   if (kit.ds.localMode == 0) pollCarrierEvent(kit);
   if (options.newLine) newLines(kit, 1);
   // Whatever the local display, the console's colour goes back to the door's plain text.
-  writeLocal(kit, LocalSteps().attribute(kWhite, kBlack));
+  if (reachesConsole(kit, Target::kConsole)) writeLocal(kit, LocalSteps().attribute(kWhite, kBlack));
   kit.ds.literalText = 0;
 }
 

@@ -114,15 +114,17 @@ void write(Kit& kit, const Output& output) {
       kit.sys.line.sendString(output.bytes + output.callerEnd);
     if (kit.afterFirstCallerByte) std::exchange(kit.afterFirstCallerByte, nullptr)();
   }
-  // A console nobody has (none named, or given up) is skipped: one that attaches later is
-  // painted whole from the door's state.
-  if (output.to.has(Target::kConsole) && kit.sys.console.present()) {
+  if (reachesConsole(kit, output.to)) {
     if (output.local.empty())
       kit.sys.console.write(output.bytes);
     else
       for (const auto& step : output.local.steps()) applyStep(kit.sys.console, step, output);
   }
   if (output.to.has(Target::kMirror)) kit.mirror.feed(output.mirrorBytes.value_or(output.bytes));
+}
+
+bool reachesConsole(const Kit& kit, Targets to) {
+  return to.has(Target::kConsole) && kit.sys.console.present();
 }
 
 void writeLocal(Kit& kit, const LocalSteps& steps) {

@@ -97,6 +97,11 @@ struct Output {
 // others: the line stops and raises the carrier event, which the next polling point acts on.
 void write(Kit& kit, const Output& output);
 
+// True when an output to these targets reaches a console: one is there (named, the local
+// game's, or attached) and the output is for it. Nothing is drawn for a console nobody has;
+// one that attaches later is painted whole from the door's state.
+bool reachesConsole(const Kit& kit, Targets to);
+
 // Only the console, step by step (start-up notices, the status rows, error reports).
 void writeLocal(Kit& kit, const LocalSteps& steps);
 // Only the caller's line, exactly these bytes (the terminal probes, the start-up notice).

@@ -182,6 +182,39 @@ TEST_F(TextOutput, dataIsShownAsItIsAndNeverPicksColours) {
   }
 }
 
+// Data alone takes a shorter way than text with markup; for characters that are no markup it
+// must come out as the same characters written as the program's own text would, whatever the
+// options and the caller's terminal.
+TEST_F(TextOutput, dataAloneComesOutAsTheSameOwnTextWould) {
+  const std::vector<output::TextOptions> options = {
+      {},
+      {.fgColor = output::kLightRed, .bgColor = 1, .blink = true},
+      {.fgColor = 3, .row = 5, .column = 70, .letterCase = 1},
+      {.centered = true, .letterCase = -1},
+  };
+  for (int terminal : {-1, 0})
+    for (int colour : {-1, 0})
+      for (size_t i = 0; i < options.size(); ++i) {
+        const std::string text = "Caf\x82 de Ann 9 +-";
+        t.ds.ansiTerminal = static_cast<int16_t>(terminal);
+        t.ds.ansiColor = static_cast<int16_t>(colour);
+        t.ds.cursorRow = 3;
+        t.ds.cursorColumn = 7;
+        const output::ShownText own = output::buildShowText(t.kit, output::Markup(text), options[i]);
+        const int ownColumn = t.ds.cursorColumn;
+        t.ds.cursorRow = 3;
+        t.ds.cursorColumn = 7;
+        const output::ShownText data =
+            output::buildShowText(t.kit, output::Markup().data(text), options[i]);
+        const std::string label = "terminal " + std::to_string(terminal) + ", colour " +
+                                  std::to_string(colour) + ", options " + std::to_string(i);
+        EXPECT_EQ(data.output, own.output) << label;
+        EXPECT_EQ(data.plain, own.plain) << label;
+        EXPECT_EQ(data.column, own.column) << label;
+        EXPECT_EQ(t.ds.cursorColumn, ownColumn) << label;
+      }
+}
+
 TEST_F(TextOutput, aPlainStringIsDataOnEveryPath) {
   const std::string name = "Ann|Marie|";
   const output::ShownText shown = output::buildShowText(t.kit, name, {});
