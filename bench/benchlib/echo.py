@@ -243,7 +243,8 @@ def floor_echo_name(args, mode):
 
 
 FLOOR_KEYS = [b"\x08", b"1"]
-ROUNDS = 10
+# Many short blocks, so that a slow drift of the machine falls on both alike.
+ROUNDS = 50
 
 
 def start_echo_floor(helpers, mode):
