@@ -27,10 +27,37 @@ from .common import *  # noqa: F401,F403
 MODES = ("stdio", "device")
 
 
+# The CPU the measured programs run on (the door and the floors alike), or None: on a
+# virtual machine each virtual CPU is served by the host in its own way, so a door and a
+# floor that happen to land on different ones differ by that alone, and by a different amount
+# from run to run. The benchmark itself runs on the other CPUs. See pin_programs().
+PROGRAM_CPU = None
+
+
+def pin_programs(cpu):
+    """Runs every program started from now on CPU `cpu` and this process on the others;
+    None undoes it.  Returns the CPU, or None where there are too few CPUs to keep one
+    apart."""
+    global PROGRAM_CPU
+    allowed = sorted(ALL_CPUS)
+    if cpu is None or len(allowed) < 3:
+        PROGRAM_CPU = None
+        os.sched_setaffinity(0, allowed)
+        return None
+    PROGRAM_CPU = cpu if cpu in allowed else allowed[-1]
+    os.sched_setaffinity(0, [c for c in allowed if c != PROGRAM_CPU])
+    return PROGRAM_CPU
+
+
+ALL_CPUS = frozenset(os.sched_getaffinity(0))
+
+
 def set_controlling_terminal():
     # Runs in the child after setsid(): its standard input (the caller's line in stdio mode,
     # the sysop console in device mode) becomes its controlling terminal, as a BBS's pty
     # runner does, so a hang-up of that terminal reaches it as SIGHUP.
+    if PROGRAM_CPU is not None:
+        os.sched_setaffinity(0, [PROGRAM_CPU])
     try:
         fcntl.ioctl(0, termios.TIOCSCTTY, 0)
     except OSError:

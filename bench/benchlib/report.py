@@ -196,6 +196,12 @@ def print_report(args, results, started, door_dirs, note):
     print("- Method, stdio: the caller's pseudo-terminal is the door's standard input, output, "
           "error and controlling terminal (setsid, TIOCSCTTY), COM1 unset, no sysop console; "
           "the door takes raw mode itself.")
+    if args.pinned is not None:
+        print("- Method, CPUs: in the single-visit measurements the door and the floors run on "
+              "CPU %d alone and the benchmark on the others, so that both meet the same virtual "
+              "CPU; the load runs use every CPU." % args.pinned)
+    else:
+        print("- Method, CPUs: no pinning (too few CPUs, or --cpu none).")
     print("- Method, device: COM1 names the caller's pseudo-terminal, which the door opens; "
           "the sysop console is a second one on the door's standard I/O, so every echo goes to "
           "both screens.")
