@@ -76,7 +76,9 @@ bool refreshIdlePort(output::Kit& kit) {
 
 int32_t secondsOfDay(const output::Kit& kit) { return secondsOfDay(kit.sys.clock.now()); }
 
-int32_t secondsOfDay(const platform::WallTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
+int32_t secondsOfDay(const platform::WallTime& t) {
+  return t.hour * 3600 + t.minute * 60 + t.second;
+}
 
 int minuteOfDay(const output::Kit& kit) {
   const auto t = kit.sys.clock.now();

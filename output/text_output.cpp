@@ -238,7 +238,8 @@ void showText(Kit& kit, const Markup& text, const TextOptions& options) {
   if (kit.ds.localMode == 0) pollCarrierEvent(kit);
   if (options.newLine) newLines(kit, 1);
   // Whatever the local display, the console's colour goes back to the door's plain text.
-  if (reachesConsole(kit, Target::kConsole)) writeLocal(kit, LocalSteps().attribute(kWhite, kBlack));
+  if (reachesConsole(kit, Target::kConsole))
+    writeLocal(kit, LocalSteps().attribute(kWhite, kBlack));
   kit.ds.literalText = 0;
 }
 

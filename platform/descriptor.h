@@ -24,8 +24,7 @@ enum class WriteOutcome { kWritten, kStopped, kStalled, kFailed };
 // stallMs (on the monotonic clock `nowMs`; 0 for no limit), kStopped when stop() gave up, kFailed
 // when a write failed. A socket is written without SIGPIPE: a caller gone fails the write.
 WriteOutcome writeAll(int fd, std::string_view bytes, const std::function<bool()>& stop,
-                      int64_t stallMs, const std::function<int64_t()>& nowMs,
-                      bool socket = false);
+                      int64_t stallMs, const std::function<int64_t()>& nowMs, bool socket = false);
 
 // True when the descriptor is an open socket.
 bool isSocket(int fd);

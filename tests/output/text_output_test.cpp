@@ -200,7 +200,8 @@ TEST_F(TextOutput, dataAloneComesOutAsTheSameOwnTextWould) {
         t.ds.ansiColor = static_cast<int16_t>(colour);
         t.ds.cursorRow = 3;
         t.ds.cursorColumn = 7;
-        const output::ShownText own = output::buildShowText(t.kit, output::Markup(text), options[i]);
+        const output::ShownText own =
+            output::buildShowText(t.kit, output::Markup(text), options[i]);
         const int ownColumn = t.ds.cursorColumn;
         t.ds.cursorRow = 3;
         t.ds.cursorColumn = 7;

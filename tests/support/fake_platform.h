@@ -38,7 +38,8 @@ class FakeClock : public platform::Clock {
   }
   platform::WallTime at(const platform::ClockReading& reading) const override {
     ++breakdowns;
-    return reading.wall ? *reading.wall : readings_.at(static_cast<size_t>(reading.realTime.tv_sec));
+    return reading.wall ? *reading.wall
+                        : readings_.at(static_cast<size_t>(reading.realTime.tv_sec));
   }
   int64_t monotonicMs() const override { return monotonic; }
 
