@@ -301,9 +301,8 @@ void startDoor(output::Kit& kit) {
   // The door's start is this moment, broken down once the caller's first byte is out: only
   // the time figures look at it, and they come after that byte.
   const platform::ClockReading started = kit.sys.clock.read();
-  const auto noteStart = [&kit, started] {
-    const platform::WallTime now = kit.sys.clock.at(started);
-    kit.ds.doorStartMinuteOfDay = static_cast<int16_t>(now.hour * 60 + now.minute);
+  const auto noteStart = [&kit](const platform::WallTime& now) {
+    kit.ds.doorStartMinuteOfDay = static_cast<int16_t>(minuteOfDay(now));
     kit.ds.lastKeySecondOfDay = secondsOfDay(now);
   };
   ds.timeAdjustMinutes = 0;
@@ -312,10 +311,11 @@ void startDoor(output::Kit& kit) {
 
   const std::string path = configPath(ds.commandTail);
   if (dropfiles::startedLocal(ds)) {
-    noteStart();
-    setLocalMode(kit, kit.sys.clock.at(started));
+    const platform::WallTime now = kit.sys.clock.at(started);
+    noteStart(now);
+    setLocalMode(kit, now);
   } else {
-    kit.afterFirstCallerByte = noteStart;
+    kit.afterFirstCallerByte = [&kit, started, noteStart] { noteStart(kit.sys.clock.at(started)); };
     if (path.empty()) refuseMissingConfigPath(kit);
     const std::string given = commandLineDropFile(ds.commandTail);
     ds.dropFilePath = given;

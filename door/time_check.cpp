@@ -80,10 +80,9 @@ int32_t secondsOfDay(const platform::WallTime& t) {
   return t.hour * 3600 + t.minute * 60 + t.second;
 }
 
-int minuteOfDay(const output::Kit& kit) {
-  const auto t = kit.sys.clock.now();
-  return t.hour * 60 + t.minute;
-}
+int minuteOfDay(const output::Kit& kit) { return minuteOfDay(kit.sys.clock.now()); }
+
+int minuteOfDay(const platform::WallTime& t) { return t.hour * 60 + t.minute; }
 
 int32_t secondsSince(const output::Kit& kit, int32_t since) {
   return secondsBetween(since, secondsOfDay(kit));

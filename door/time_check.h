@@ -13,6 +13,7 @@ int32_t secondsOfDay(const platform::WallTime& t);
 
 // hours x 60 + minutes of the wall clock.
 int minuteOfDay(const output::Kit& kit);
+int minuteOfDay(const platform::WallTime& t);
 
 // Seconds from `since` (a secondsOfDay value) to now, counted across midnight.
 int32_t secondsSince(const output::Kit& kit, int32_t since);

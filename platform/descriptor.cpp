@@ -90,10 +90,6 @@ bool isSocket(int fd) {
   return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-bool isSocketOrTerminal(int fd) {
-  struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0) return false;
-  return S_ISSOCK(st.st_mode) || isatty(fd) == 1;
-}
+bool isSocketOrTerminal(int fd) { return isSocket(fd) || isatty(fd) == 1; }
 
 }  // namespace platform

@@ -16,7 +16,7 @@ class DescriptorTransport : public StreamTransport {
                                                    const std::string& name, LineWatch& watch);
 
   DescriptorTransport(int fd, int savedFlags, LineWatch& watch)
-      : StreamTransport(fd, fd, watch), savedFlags_(savedFlags) {}
+      : StreamTransport(fd, fd, watch, isSocket(fd)), savedFlags_(savedFlags) {}
 
   void close() override;
 

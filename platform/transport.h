@@ -54,8 +54,9 @@ class Transport {
 // A transport on descriptors: bytes read and written as they are.
 class StreamTransport : public Transport {
  public:
-  StreamTransport(int inputFd, int outputFd, LineWatch& watch)
-      : inputFd_(inputFd), outputFd_(outputFd), socket_(isSocket(outputFd)), watch_(watch) {}
+  // `socket`: the output is a socket, written without SIGPIPE.
+  StreamTransport(int inputFd, int outputFd, LineWatch& watch, bool socket = false)
+      : inputFd_(inputFd), outputFd_(outputFd), socket_(socket), watch_(watch) {}
 
   int inputFd() const override { return inputFd_; }
   int outputFd() const override { return outputFd_; }
